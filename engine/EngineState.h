@@ -1,0 +1,61 @@
+// The one engine-wide state of mixcore, with the names its interface documents.
+// Statically initialised; the library has no constructor of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mixcore.h"
+
+namespace mixcore {
+
+struct EngineState {
+    // Loop buffers, interleaved stereo; loop_length entries each (2 x loop frames).
+    std::unique_ptr<int32_t[]> master_buffer;
+    std::unique_ptr<int32_t[]> reverb_buffer;
+    int32_t loop_length = 0;
+
+    // Playback double buffer: two chunks of chunk_length 16-bit values (one beat each).
+    std::unique_ptr<int16_t[]> chunk_buffers[2];
+    int32_t chunk_length = 0;
+
+    // Gains for the last 441 frames of the loop, duplicated for left and right.
+    std::unique_ptr<float[]> fade_ramp;
+    int32_t fade_length = 0;
+
+    float output_scale = 1.0f;
+    int32_t cached_peak = 1;
+    bool peak_stale = false;
+    float volume_squared = 1.0f;
+    float reverb_amp = 1.0f;
+    float volume_multiple = 1.0f;
+    int32_t max_buffer_bytes = 1000000;
+
+    // Playback: touched by the completion and timer threads as well.
+    std::atomic<int32_t> play_state{-1};
+    std::atomic<int32_t> cur_bar{1};
+    std::atomic<int32_t> cur_beat{1};
+    std::atomic<int32_t> bar_count{1};
+    std::atomic<int32_t> beats_per_bar{4};
+    std::atomic<int32_t> generation{10};
+    std::atomic<int32_t> pending_timers{0};
+    int32_t play_pos = 0;
+    std::atomic<mixcore_position_callback> position_callback{nullptr};
+
+    uint8_t reverb_enabled = 0;
+
+    // Sample-effect session: the working copy and its per-frame delay offsets.
+    std::vector<int32_t> session_buffer;
+    int32_t session_length = 0;
+    int16_t session_channels = 0;
+    int32_t session_frames = 0;
+    std::vector<float> lfo_table;
+    bool session_open = false;
+};
+
+// The engine-wide state.
+EngineState& engine();
+
+}  // namespace mixcore

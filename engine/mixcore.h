@@ -1,0 +1,156 @@
+/* mixcore: Tabulon's audio engine.
+ *
+ * One rhythm loop at a time, held as a 32-bit stereo master buffer into which notes are
+ * pasted (and taken out again by pasting them with the volume negated), a reverb buffer of
+ * the same shape, looped playback beat by beat with position callbacks, WAV reading and
+ * export, and a few sample effects.
+ *
+ * A flat C interface over one engine-wide state. Units: 44100 frames per second; a frame is
+ * one left/right pair; positions are frame numbers from 0; buffer lengths inside the engine
+ * count single channel values (entries), two per frame. Every float-to-integer conversion
+ * truncates toward zero, which is what makes removal by negated volume exact.
+ *
+ * No C++ exception ever leaves one of these functions.
+ */
+#ifndef MIXCORE_H
+#define MIXCORE_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define MIXCORE_API __declspec(dllexport)
+#else
+#define MIXCORE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Engine state, master loop and note pasting ------------------------------------- */
+
+/* Allocates the master and reverb buffers for a loop of `frames` frames, the two playback
+ * chunks of `beat_frames` frames and the loop-end fade ramp. Returns 0; returns 1 when
+ * memory runs out, leaving the engine with no buffers. Callers free_buffers() first. */
+MIXCORE_API int32_t alloc_buffers(int32_t frames, int32_t beat_frames);
+/* Releases every buffer alloc_buffers made; a second call releases nothing. Returns 0. */
+MIXCORE_API int32_t free_buffers(void);
+/* Adds one note into the master loop. volume is note volume x volume_multiple, negative to
+ * remove the note again; pan -1..1; pitch is the playback-rate ratio (1.0: own pitch). */
+MIXCORE_API int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position,
+                                 int16_t channels, float volume, float pan, float pitch);
+/* Stores the divisor of paste volumes; returns the 32 bits of m unchanged. */
+MIXCORE_API int32_t set_volume_multiple(float m);
+/* Stores the largest WAV data size verify_wavefile accepts; returns n. */
+MIXCORE_API int32_t set_maxbufferbytes(int32_t n);
+/* Master volume for playback, clamped into 0..1 and stored squared. */
+MIXCORE_API void set_volume(float v);
+/* Brings output_scale up to date with the loudest mixed value; returns that peak. */
+MIXCORE_API int32_t set_scale(void);
+/* Largest absolute value among count values (0 when count <= 0). */
+MIXCORE_API int32_t find_buffer_max(const int16_t* values, int32_t count);
+/* Entries of the loop-end fade ramp (882 once buffers exist, 0 before). */
+MIXCORE_API int32_t overflow_size(void);
+/* Copies the fade ramp's float bit patterns into dest (overflow_size() entries). */
+MIXCORE_API void overflow_dump(int32_t* dest);
+/* Stops playback and releases the platform's preparation of every playback buffer. */
+MIXCORE_API void dll_signoff(void);
+
+/* Inspection: copy up to `capacity` entries of the master (or reverb) buffer into dest and
+ * return the number of entries the buffer holds (0 when no buffers exist). Lets callers and
+ * tests check the loop bit for bit without touching the engine's memory. */
+MIXCORE_API int32_t copy_master_buffer(int32_t* dest, int32_t capacity);
+MIXCORE_API int32_t copy_reverb_buffer(int32_t* dest, int32_t capacity);
+
+/* ---- WAV sample reading ------------------------------------------------------------- */
+
+/* Header check of a canonical 44-byte RIFF/WAVE header; 0 or an error code. */
+#define MIXCORE_WAV_OK 0
+#define MIXCORE_WAV_NOT_PCM 1
+#define MIXCORE_WAV_BAD_RIFF_SIZE 2
+#define MIXCORE_WAV_BAD_CHANNELS 3
+#define MIXCORE_WAV_BAD_RATE 4
+#define MIXCORE_WAV_BAD_BITS 5
+#define MIXCORE_WAV_BAD_BLOCK_ALIGN 6
+#define MIXCORE_WAV_BAD_BYTE_RATE 7
+#define MIXCORE_WAV_NOT_RIFF 10
+#define MIXCORE_WAV_NOT_WAVE 11
+#define MIXCORE_WAV_NOT_FMT 12
+#define MIXCORE_WAV_BAD_FMT_SIZE 13
+/* verify_wavefile_len only: shorter than 44 bytes, a negative data size, or data that runs
+ * past the bytes held. */
+#define MIXCORE_WAV_TRUNCATED 14
+#define MIXCORE_WAV_TOO_LARGE 100
+
+/* Reads the first 44 bytes only. */
+MIXCORE_API int32_t verify_wavefile(const uint8_t* file);
+/* The same checks on an image of `length` bytes, plus MIXCORE_WAV_TRUNCATED. Never reads
+ * past `length`. */
+MIXCORE_API int32_t verify_wavefile_len(const uint8_t* file, int32_t length);
+/* Number of int16 values extract_data writes (at 44100 frames per second). */
+MIXCORE_API int32_t prepped_size(const uint8_t* file);
+MIXCORE_API int32_t prepped_size_test(const uint8_t* file, int32_t ignored);
+/* Converts the data to 16-bit values at 44100 Hz; returns the channel count, or 3 (and
+ * writes nothing) for an unsupported sample rate. */
+MIXCORE_API int32_t extract_data(const uint8_t* file, int16_t* dest);
+MIXCORE_API int32_t extract_data_test(const uint8_t* file, int16_t* dest, int32_t ignored);
+
+/* ---- Sample effects (one working session at a time) ---------------------------------- */
+
+MIXCORE_API void buffer_to_session(const int16_t* samples, int32_t count, int16_t channels);
+MIXCORE_API void session_distort(float exponent);
+MIXCORE_API void filter_session(float a, float b, float c);
+MIXCORE_API void session_delay(const int16_t* samples, int32_t delay, float gain, float rate,
+                               float depth, float phase);
+MIXCORE_API void session_modulate(float rate, float depth, float phase);
+MIXCORE_API void session_tail_fade(int32_t count);
+MIXCORE_API void session_dump(int16_t* dest);
+MIXCORE_API void filter_buffer(int32_t* values, int32_t count, float a, float b, float c);
+MIXCORE_API void distort_buffer(int16_t* values, int32_t count, float exponent);
+
+/* ---- Reverb delay lines -------------------------------------------------------------- */
+
+/* Line types: 0 loop + reverb (echoes of echoes), 1 loop only, 2 reverb only (feedback). */
+MIXCORE_API void delay_buffer_clear(void);
+MIXCORE_API void delay_line_execute(int32_t delay, float gain, int32_t type);
+MIXCORE_API void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel);
+MIXCORE_API void set_reverbamp(float amp);
+MIXCORE_API void filter_execute(float a, float b, float c, int32_t which);
+MIXCORE_API uint8_t reverb_on(uint8_t flag);
+
+/* ---- Loop playback and position callback --------------------------------------------- */
+
+/* Called with (bar, beat) of the beat that starts to sound; (999999, 1) at a start. */
+typedef void (*mixcore_position_callback)(int32_t bar, int32_t beat);
+
+MIXCORE_API mixcore_position_callback reg_callback_func(mixcore_position_callback callback);
+/* 0 when the loop plays, 1 when the output could not be opened or the first chunk queued. */
+MIXCORE_API int32_t play_start(int32_t bars, int32_t beats_per_bar);
+/* Plays count values once (data must stay valid until the preview ends); 0 or 1. */
+MIXCORE_API int32_t play_buffer(const int16_t* data, int32_t count, int16_t channels);
+MIXCORE_API int32_t play_stop(void);
+MIXCORE_API int32_t buffer_stop(void);
+MIXCORE_API int32_t master_stop(void);
+MIXCORE_API int32_t test_buffer_reset(void);
+MIXCORE_API int32_t test_buffer_close(void);
+MIXCORE_API int32_t test_master_reset(void);
+MIXCORE_API int32_t test_master_close(void);
+/* One-shot timers set and not yet run. */
+MIXCORE_API int32_t prop_num_timers(void);
+
+/* ---- WAV export ---------------------------------------------------------------------- */
+
+MIXCORE_API void stamp_wav_header(uint8_t* image);
+/* Size in bytes of the whole WAV image of one pass of the loop in the given format. */
+MIXCORE_API int32_t wavefile_output_size(int16_t channels, int32_t sample_rate,
+                                         int16_t bytes_per_sample);
+/* Renders one pass of the loop with its reverb, faded over its last 441 output frames,
+ * into image (wavefile_output_size bytes). */
+MIXCORE_API void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
+                                    int16_t bytes_per_sample);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MIXCORE_H */
