@@ -3,6 +3,7 @@
 #include "Playback.h"
 
 namespace mixcore {
+void setup_loop_headers() {}
 void unprepare_loop_headers() {}
 }  // namespace mixcore
 

@@ -3,6 +3,10 @@
 
 namespace mixcore {
 
+// Fills the loop's output format and points both loop chunk headers at their chunk
+// buffers. Called by alloc_buffers once the chunk buffers exist.
+void setup_loop_headers();
+
 // Undoes the platform's preparation of the two loop chunk headers, where still prepared.
 // Called by free_buffers before the chunk buffers go away.
 void unprepare_loop_headers();
