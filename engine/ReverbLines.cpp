@@ -1,0 +1,185 @@
+// The reverb buffer and the delay lines that build it from the master loop.
+//
+// A line pass walks the loop in ascending order, in place: target entry i + 2d receives
+// trunc(source(i) x gain + R[i + 2d]), where the source is M + R (type 0), M (type 1) or R
+// (type 2). Types 0 and 2 read entries of R that the same pass wrote further back, so one
+// pass yields a whole train of echoes. Nothing wraps round the loop end.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "EffectKernels.h"
+#include "EngineState.h"
+
+using mixcore::engine;
+using mixcore::EngineState;
+using mixcore::effects::smooth_recursive;
+using mixcore::effects::truncate_to_int32;
+
+namespace {
+
+// The line's new value trunc(source x g + target) is defined in extended precision. For a
+// gain g = m / 2^k with integer m, |m| < 2^24 (or |m| < 2^31 when k = 0) and 0 <= k <= 31,
+// the exact value is N / 2^k with the integer N = source x m + target x 2^k, and
+// |N| <= 2^31 x 2^24 + 2^31 x 2^31 < 2^63 (k = 0: 2^31 x 2^31 + 2^31 < 2^63). Such a value
+// is representable in long double's 64-bit significand, and so is the product source x g,
+// so long double forms it without rounding and truncates exactly the value that this
+// integer arithmetic yields. Every gain of a preset line (0.05 .. 0.95) qualifies.
+struct ExactGain {
+    int64_t multiplier;
+    int shift;
+
+    int32_t apply(int32_t source, int32_t target) const {
+        const int64_t n = int64_t{target} * (int64_t{1} << shift) + int64_t{source} * multiplier;
+        // Arithmetic shift floors; a negative n first gets 2^k - 1 added so it truncates.
+        const int64_t bias = (n >> 63) & ((int64_t{1} << shift) - 1);
+        return static_cast<int32_t>((n + bias) >> shift);
+    }
+};
+
+// Any other gain (tiny, huge or not finite): the extended-precision formula as written.
+struct ExtendedGain {
+    long double gain;
+
+    int32_t apply(int32_t source, int32_t target) const {
+        return truncate_to_int32(source * gain + target);
+    }
+};
+
+std::optional<ExactGain> exact_gain(float gain) {
+    if (!std::isfinite(gain) || !(std::fabs(gain) < 0x1p31f)) return std::nullopt;
+    if (gain == 0.0f) return ExactGain{0, 0};
+    int exponent = 0;
+    const float fraction = std::frexp(gain, &exponent);  // 0.5 <= |fraction| < 1
+    // A float carries at most 24 significant bits, so this is an integer.
+    int64_t multiplier = static_cast<int64_t>(std::ldexp(fraction, 24));
+    int shift = 24 - exponent;
+    while (shift > 0 && multiplier % 2 == 0) {
+        multiplier /= 2;
+        --shift;
+    }
+    if (shift < 0) {  // an integer gain: |multiplier x 2^-shift| < 2^31
+        multiplier *= int64_t{1} << -shift;
+        shift = 0;
+    }
+    if (shift > 31) return std::nullopt;
+    return ExactGain{multiplier, shift};
+}
+
+// The source that a line of the given type feeds into the reverb.
+template <int Type>
+int32_t line_source(int32_t master, int32_t reverb) {
+    if constexpr (Type == 0) {
+        // A 32-bit integer sum: wraps like the int32 buffers themselves.
+        return static_cast<int32_t>(static_cast<uint32_t>(master) + static_cast<uint32_t>(reverb));
+    } else if constexpr (Type == 1) {
+        return master;
+    } else {
+        return reverb;
+    }
+}
+
+// Targets and reverb sources of one block lie a whole delay apart and never overlap, so the
+// block has no dependency inside it.
+template <int Type, int Step, class Gain>
+void run_block(int32_t* __restrict target, const int32_t* __restrict reverb,
+               const int32_t* __restrict master, int64_t n, Gain gain) {
+    for (int64_t i = 0; i < n; i += Step)
+        target[i] = gain.apply(line_source<Type>(master[i], reverb[i]), target[i]);
+}
+
+// Source entries first, first + Step, .. below end, each feeding the entry `distance`
+// further on. Processing blocks of `distance` entries in order reproduces the ascending
+// single pass exactly: every source entry of a block was last written by the block before.
+template <int Type, int Step, class Gain>
+void run_line(EngineState& e, int64_t first, int64_t end, int64_t distance, Gain gain) {
+    int32_t* reverb = e.reverb_buffer.get();
+    const int32_t* master = e.master_buffer.get();
+    if (distance == 0) {
+        for (int64_t i = first; i < end; i += Step)
+            reverb[i] = gain.apply(line_source<Type>(master[i], reverb[i]), reverb[i]);
+        return;
+    }
+    for (int64_t block = first; block < end; block += distance) {
+        const int64_t n = std::min(distance, end - block);
+        run_block<Type, Step>(reverb + block + distance, reverb + block, master + block, n, gain);
+    }
+}
+
+template <int Step, class Gain>
+void run_typed(EngineState& e, int32_t type, int64_t first, int64_t end, int64_t distance,
+               Gain gain) {
+    switch (type) {
+        case 0: run_line<0, Step>(e, first, end, distance, gain); break;
+        case 1: run_line<1, Step>(e, first, end, distance, gain); break;
+        case 2: run_line<2, Step>(e, first, end, distance, gain); break;
+        default: break;  // an unknown type adds nothing
+    }
+}
+
+template <int Step>
+void run_pass(EngineState& e, int32_t type, float gain, int64_t first, int64_t end,
+              int64_t distance) {
+    if (const std::optional<ExactGain> exact = exact_gain(gain))
+        run_typed<Step>(e, type, first, end, distance, *exact);
+    else
+        run_typed<Step>(e, type, first, end, distance, ExtendedGain{gain});
+}
+
+bool buffers_exist(const EngineState& e) {
+    return e.master_buffer && e.reverb_buffer && e.loop_length > 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void delay_buffer_clear(void) {
+    EngineState& e = engine();
+    if (e.reverb_buffer) std::fill_n(e.reverb_buffer.get(), e.loop_length, 0);
+    e.peak_stale = true;
+}
+
+// A delay of loop_length / 2 frames or more, or a negative one, does nothing.
+void delay_line_execute(int32_t delay, float gain, int32_t type) {
+    EngineState& e = engine();
+    e.peak_stale = true;
+    if (!buffers_exist(e) || delay < 0) return;
+    const int64_t distance = 2 * int64_t{delay};
+    const int64_t sources = e.loop_length - distance;
+    if (sources <= 0) return;
+    run_pass<1>(e, type, gain, 0, sources, distance);
+}
+
+// Channel 0 is left, 1 right; any other channel does nothing.
+void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel) {
+    EngineState& e = engine();
+    e.peak_stale = true;
+    if (!buffers_exist(e) || delay < 0 || (channel != 0 && channel != 1)) return;
+    const int64_t distance = 2 * int64_t{delay};
+    const int64_t frames = (e.loop_length - distance) / 2;
+    if (frames < 1) return;
+    run_pass<2>(e, type, gain, channel, 2 * frames + channel, distance);
+}
+
+// NaN counts as below 0.
+void set_reverbamp(float amp) {
+    EngineState& e = engine();
+    e.reverb_amp = amp > 1.0f ? 1.0f : (amp >= 0.0f ? amp : 0.0f);
+    e.peak_stale = true;
+}
+
+void filter_execute(float a, float b, float c, int32_t which) {
+    EngineState& e = engine();
+    e.peak_stale = true;
+    int32_t* values = which != 0 ? e.master_buffer.get() : e.reverb_buffer.get();
+    if (values == nullptr) return;
+    smooth_recursive(values, e.loop_length / 2, 2, a, b, c);
+}
+
+uint8_t reverb_on(uint8_t flag) {
+    engine().reverb_enabled = flag;
+    return flag;
+}
+
+}  // extern "C"
