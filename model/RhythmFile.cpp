@@ -75,6 +75,7 @@ float RhythmFile::readFloat() {
 bool RhythmFile::readBool() { return readInt16() != 0; }
 
 std::string RhythmFile::readText(int width) {
+    need(width);  // before allocating
     std::string raw(size_t(width), ' ');
     rawRead(raw.data(), width);
     return latin1ToUtf8(raw);
@@ -82,7 +83,7 @@ std::string RhythmFile::readText(int width) {
 
 std::vector<uint8_t> RhythmFile::readBytes(int64_t count) {
     need(count);  // before allocating: never more than the file holds
-    std::vector<uint8_t> data(size_t(count));
+    std::vector<uint8_t> data(static_cast<size_t>(count));
     rawRead(data.data(), count);
     return data;
 }

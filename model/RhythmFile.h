@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ModelErrors.h"
+
 namespace tabulon {
 
-class RhythmFileError : public std::runtime_error {
+class RhythmFileError : public ModelError {
 public:
-    using std::runtime_error::runtime_error;
+    using ModelError::ModelError;
 };
 
 class RhythmFile {

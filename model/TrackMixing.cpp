@@ -1,0 +1,143 @@
+// Incremental mixing of a layer's notes into the master loop. A note goes in as one paste
+// of the layer's sample at every grid position of its expansion and comes out as the same
+// pastes with the volume negated; the engine truncates toward zero, so the loop returns
+// to its former contents bit for bit.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "MixRules.h"
+#include "ModelErrors.h"
+#include "Numerics.h"
+#include "ProgressIndicator.h"
+#include "clsSongStructure.h"
+#include "clsTrack.h"
+#include "mixcore.h"
+
+namespace tabulon {
+
+void clsTrack::checkPaste(const clsNoteInfo& note, float volume, float pan) const {
+    if (SongStructure_ == nullptr) throw MixError("the layer has no rhythm structure");
+    if (!SampleLoaded_) throw MixError("the layer has no sample to mix");
+    if (!std::isfinite(volume) || !std::isfinite(pan))
+        throw MixError("a note's volume or pan is not a number");
+    const double pitch = note.PitchRatio();
+    // The engine resamples to count / pitch values; that count must be a real int32.
+    if (!(pitch > 0.0) || !std::isfinite(pitch) ||
+        double(SampleCount_) / pitch > double(std::numeric_limits<int32_t>::max()))
+        throw MixError("a note's pitch ratio of " + std::to_string(pitch) + " cannot be played");
+}
+
+void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
+    checkPaste(note, volume, pan);
+    const clsSongStructure& song = *SongStructure_;
+    const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
+    const int32_t nBars = note.AllBars() ? bars : 1;
+    const int32_t nBeats = note.AllBeats() ? beats : 1;
+    const int32_t nTicks = note.AllTicks() ? ticks : 1;
+    const float pasteVolume = pasteVolumeFor(volume);
+    const int16_t* samples = SampleData().data();
+
+    // Bars outermost, ticks innermost; each index wraps once past the end of its range.
+    for (int32_t i = 1; i <= nBars; ++i) {
+        int32_t bar = note.RootBar() + i - 1;
+        if (bar > bars) bar -= bars;
+        for (int32_t j = 1; j <= nBeats; ++j) {
+            int32_t beat = note.Beat() + j - 1;
+            if (beat > beats) beat -= beats;
+            for (int32_t k = 1; k <= nTicks; ++k) {
+                int32_t tick = note.Tick() + k - 1;
+                if (tick > ticks) tick -= ticks;
+                int32_t position = song.GetAbsPos(int16_t(bar), int16_t(beat), int16_t(tick), note.NormPos());
+                paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan,
+                             note.PitchRatio());
+            }
+        }
+    }
+}
+
+void clsTrack::ApplyNote(clsNoteInfo& note) {
+    if (!IsAdded_) return;
+    const PanWindow window = panWindowFor(Pan_);
+    note.setAppliedPan(appliedPanFor(note.Pan(), window));
+    note.setAppliedVolume(appliedVolumeFor(Volume_, note.Volume()));
+    PasteNote(note, note.AppliedVolume(), note.AppliedPan());
+    note.setIsApplied(true);
+}
+
+void clsTrack::SetMixedIn(bool remove, bool force) {
+    PanWindow window{};
+    if (remove) {
+        if (!IsAdded_) return;
+        // Check every paste before the first, so that a failure leaves the layer as it was.
+        for (const auto& note : ExistingNotes_)
+            if (note->IsApplied()) checkPaste(*note, -note->AppliedVolume(), note->AppliedPan());
+        IsAdded_ = false;
+    } else {
+        if (!force && IsAdded_) return;
+        window = panWindowFor(Pan_);
+        for (const auto& note : ExistingNotes_)
+            if (!note->IsApplied())
+                checkPaste(*note, appliedVolumeFor(Volume_, note->Volume()), appliedPanFor(note->Pan(), window));
+        IsAdded_ = true;
+    }
+
+    if (StatusBar_ && !StatusBar_->Active()) StatusBar_->Max_Let(NoteCount(), "Mixing...");
+    for (const auto& item : ExistingNotes_) {
+        clsNoteInfo& note = *item;
+        if (remove) {
+            if (note.IsApplied()) {
+                PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+                note.setIsApplied(false);
+            }
+        } else if (!note.IsApplied()) {
+            note.setAppliedPan(appliedPanFor(note.Pan(), window));
+            note.setAppliedVolume(appliedVolumeFor(Volume_, note.Volume()));
+            PasteNote(note, note.AppliedVolume(), note.AppliedPan());
+            note.setIsApplied(true);
+        }
+        if (StatusBar_) StatusBar_->Advance();
+    }
+}
+
+void clsTrack::setIsAdded(bool v) {
+    if (v && !IsAdded_) {
+        SetMixedIn(false, false);
+    } else if (!v && IsAdded_) {
+        SetMixedIn(true, false);
+    }
+}
+
+void clsTrack::setVolume(float v) {
+    Volume_ = clampVolume(v);
+    if (IsAdded_) {
+        SetMixedIn(true, false);
+        SetMixedIn(false, false);
+    }
+}
+
+void clsTrack::setPan(float p) {
+    Pan_ = clampPan(p);
+    if (IsAdded_) {
+        SetMixedIn(true, false);
+        SetMixedIn(false, false);
+    }
+}
+
+void clsTrack::RemoveAllMutants(bool Permanent) {
+    for (size_t i = ExistingNotes_.size(); i-- > 0;) {
+        clsNoteInfo& note = *ExistingNotes_[i];
+        if (!note.IsMutant()) continue;
+        if (IsAdded_ && note.IsApplied()) {
+            PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+            note.setIsApplied(false);
+        }
+        if (Permanent) ExistingNotes_.erase(ExistingNotes_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void clsTrack::RestoreAllMutants() {
+    if (IsAdded_) SetMixedIn(false, true);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,72 @@
+#include "clsNoteInfo.h"
+
+#include <string>
+
+#include "ModelErrors.h"
+#include "RhythmFile.h"
+
+namespace tabulon {
+
+namespace {
+
+uint8_t gridValue(int16_t v, const char* field) {
+    if (v < 0 || v > 255)
+        throw OverflowError(std::string("overflow: ") + field + " " + std::to_string(v) +
+                            " does not fit 0..255");
+    return uint8_t(v);
+}
+
+}  // namespace
+
+void clsNoteInfo::setRootBar(int16_t v) { RootBar_ = gridValue(v, "RootBar"); }
+void clsNoteInfo::setBeat(int16_t v) { Beat_ = gridValue(v, "Beat"); }
+void clsNoteInfo::setTick(int16_t v) { Tick_ = gridValue(v, "Tick"); }
+
+void clsNoteInfo::OpenObject(RhythmFile& file) {
+    // Read the whole record first, so that a truncated record leaves the note untouched.
+    uint8_t rootBar = file.readByte();
+    uint8_t beat = file.readByte();
+    uint8_t tick = file.readByte();
+    float normPos = file.readFloat();
+    int32_t reserved1 = file.readInt32();
+    int32_t reserved2 = file.readInt32();
+    bool allBeats = file.readBool();
+    bool allTicks = file.readBool();
+    bool allBars = file.readBool();
+    int32_t startPos = file.readInt32();
+    float volume = file.readFloat();
+    float pan = file.readFloat();
+    float pitch = file.readFloat();
+
+    RootBar_ = rootBar;
+    Beat_ = beat;
+    Tick_ = tick;
+    NormPos_ = normPos;
+    NoteReserved1_ = reserved1;
+    NoteReserved2_ = reserved2;
+    AllBeats_ = allBeats;
+    AllTicks_ = allTicks;
+    AllBars_ = allBars;
+    StartPos_ = startPos;
+    Volume_ = volume;
+    Pan_ = pan;
+    PitchRatio_ = pitch;
+}
+
+void clsNoteInfo::SaveObject(RhythmFile& file) const {
+    file.writeByte(RootBar_);
+    file.writeByte(Beat_);
+    file.writeByte(Tick_);
+    file.writeFloat(NormPos_);
+    file.writeInt32(NoteReserved1_);
+    file.writeInt32(NoteReserved2_);
+    file.writeBool(AllBeats_);
+    file.writeBool(AllTicks_);
+    file.writeBool(AllBars_);
+    file.writeInt32(StartPos_);
+    file.writeFloat(Volume_);
+    file.writeFloat(Pan_);
+    file.writeFloat(PitchRatio_);
+}
+
+}  // namespace tabulon

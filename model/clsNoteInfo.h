@@ -1,0 +1,76 @@
+// One note of a layer: its grid position, repeat flags, volume, pan and pitch, and the
+// bookkeeping that lets mixing take it out of the master loop exactly as it went in.
+#pragma once
+
+#include <cstdint>
+
+namespace tabulon {
+
+class RhythmFile;
+
+class clsNoteInfo {
+public:
+    // Bytes of a note record in a rhythm document.
+    static constexpr int kRecordSize = 37;
+
+    // Reads or writes the thirteen stored fields at the file's position.
+    void OpenObject(RhythmFile& file);
+    void SaveObject(RhythmFile& file) const;
+
+    // Every write stores its value unchanged, except that the three grid fields live in
+    // 8 bits: a value outside 0..255 throws OverflowError and leaves the field as it was.
+    bool AllBars() const { return AllBars_; }
+    void setAllBars(bool v) { AllBars_ = v; }
+    bool AllBeats() const { return AllBeats_; }
+    void setAllBeats(bool v) { AllBeats_ = v; }
+    bool AllTicks() const { return AllTicks_; }
+    void setAllTicks(bool v) { AllTicks_ = v; }
+    int32_t StartPos() const { return StartPos_; }
+    void setStartPos(int32_t v) { StartPos_ = v; }
+    float Volume() const { return Volume_; }
+    void setVolume(float v) { Volume_ = v; }
+    float Pan() const { return Pan_; }
+    void setPan(float v) { Pan_ = v; }
+    float PitchRatio() const { return PitchRatio_; }
+    void setPitchRatio(float v) { PitchRatio_ = v; }
+    float NormPos() const { return NormPos_; }
+    void setNormPos(float v) { NormPos_ = v; }
+    bool IsApplied() const { return IsApplied_; }
+    void setIsApplied(bool v) { IsApplied_ = v; }
+    float AppliedVolume() const { return AppliedVolume_; }
+    void setAppliedVolume(float v) { AppliedVolume_ = v; }
+    float AppliedPan() const { return AppliedPan_; }
+    void setAppliedPan(float v) { AppliedPan_ = v; }
+    bool IsMutant() const { return IsMutant_; }
+    void setIsMutant(bool v) { IsMutant_ = v; }
+    int16_t RootBar() const { return RootBar_; }
+    void setRootBar(int16_t v);
+    int16_t Beat() const { return Beat_; }
+    void setBeat(int16_t v);
+    int16_t Tick() const { return Tick_; }
+    void setTick(int16_t v);
+
+    int32_t NoteReserved1() const { return NoteReserved1_; }
+    int32_t NoteReserved2() const { return NoteReserved2_; }
+
+private:
+    uint8_t RootBar_ = 0;
+    uint8_t Beat_ = 0;
+    uint8_t Tick_ = 0;
+    float NormPos_ = 0.0f;
+    int32_t NoteReserved1_ = 0;
+    int32_t NoteReserved2_ = 0;
+    bool AllBeats_ = false;
+    bool AllTicks_ = false;
+    bool AllBars_ = false;
+    int32_t StartPos_ = 0;
+    float Volume_ = 0.0f;
+    float Pan_ = 0.0f;
+    float PitchRatio_ = 0.0f;
+    float AppliedVolume_ = 0.0f;
+    float AppliedPan_ = 0.0f;
+    bool IsApplied_ = false;
+    bool IsMutant_ = false;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,313 @@
+#include "clsTrack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "MessagePrompt.h"
+#include "MixRules.h"
+#include "ModelErrors.h"
+#include "Numerics.h"
+#include "NoteGrid.h"
+#include "PathNames.h"
+#include "RhythmFile.h"
+#include "SampleImage.h"
+#include "WaveResourceProvider.h"
+#include "clsSongStructure.h"
+#include "mixcore.h"
+
+namespace tabulon {
+
+namespace {
+
+std::string trimBlanks(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string trimTrailingBlanks(std::string_view text) {
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+// Pads with blanks to at least width characters (UTF-8 aware). Longer texts are kept
+// whole in memory so that a long path still names its file; the document field cuts them.
+std::string padToWidth(std::string text, int width) {
+    int chars = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars < width) text.append(size_t(width - chars), ' ');
+    return text;
+}
+
+std::vector<uint8_t> readWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw SampleFileError("cannot open " + path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SampleFileError("cannot open " + path);
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0) throw SampleFileError("cannot read " + path);
+    // The engine takes images of at most 2^31 - 1 bytes; keep one more so that a larger
+    // file is refused as too large without reading it all.
+    std::streamoff keep = std::min<std::streamoff>(size, std::streamoff(std::numeric_limits<int32_t>::max()) + 1);
+    std::vector<uint8_t> bytes(static_cast<size_t>(keep));
+    in.seekg(0, std::ios::beg);
+    if (keep > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), keep))
+        throw SampleFileError("cannot read " + path);
+    return bytes;
+}
+
+const std::vector<int16_t>& noSample() {
+    static const std::vector<int16_t> empty;
+    return empty;
+}
+
+}  // namespace
+
+clsTrack::clsTrack() : SourcePath_(size_t(kSourceWidth), ' ') {}
+
+clsTrack::~clsTrack() = default;
+
+const WaveResourceProvider& clsTrack::resources() const {
+    return Resources_ ? *Resources_ : builtinWaveResources();
+}
+
+void clsTrack::showMessage(const std::string& text) const {
+    if (Messages_) Messages_->ShowMessage(text, MessageButtons::OK, kMessageTitle);
+}
+
+const std::vector<int16_t>& clsTrack::SampleData() const {
+    return SampleData_ ? *SampleData_ : noSample();
+}
+
+// ---- Notes ---------------------------------------------------------------------------
+
+clsNoteInfo& clsTrack::Note(int Index) const {
+    if (Index < 1 || Index > int(ExistingNotes_.size()))
+        throw NoteIndexError("there is no note " + std::to_string(Index));
+    return *ExistingNotes_[size_t(Index - 1)];
+}
+
+void clsTrack::DumpNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) const {
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsMutant())
+            PosDisplay.AddNote(*note, Song.Bars(), Song.BeatsPerBar(), Song.TicksPerBeat(), false, false);
+}
+
+void clsTrack::SelectAllMutants() {
+    for (auto& note : ExistingNotes_) note->setIsMutant(false);
+}
+
+clsNoteInfo* clsTrack::MutantNote() const {
+    for (auto it = ExistingNotes_.rbegin(); it != ExistingNotes_.rend(); ++it)
+        if ((*it)->IsMutant()) return it->get();
+    return nullptr;
+}
+
+void clsTrack::VerifyNotes(int16_t bars, int16_t beats, int16_t ticks) {
+    if (bars < 1) bars = 1;
+    for (size_t i = ExistingNotes_.size(); i-- > 0;) {
+        clsNoteInfo& note = *ExistingNotes_[i];
+        if (note.Beat() > beats || note.Tick() > ticks) {
+            ExistingNotes_.erase(ExistingNotes_.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        while (note.RootBar() > bars) note.setRootBar(int16_t(note.RootBar() / 2));
+    }
+}
+
+void clsTrack::RemoveNoteByIndex(int Index) {
+    clsNoteInfo& note = Note(Index);
+    if (IsAdded_ && note.IsApplied()) PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+    ExistingNotes_.erase(ExistingNotes_.begin() + (Index - 1));
+}
+
+clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
+                                    float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
+                                    bool AllTicks, int NotePosition) {
+    const int count = int(ExistingNotes_.size());
+    if (NotePosition < 0 || NotePosition > count + 1)
+        throw NoteIndexError("a new note cannot become note " + std::to_string(NotePosition) + " of " +
+                             std::to_string(count));
+    if (count >= std::numeric_limits<int16_t>::max())
+        throw OverflowError("overflow: a layer holds at most 32767 notes");
+
+    auto created = std::make_unique<clsNoteInfo>();
+    created->setRootBar(Bar);
+    created->setBeat(Beat);
+    created->setTick(Tick);
+    created->setVolume(sVolume);
+    created->setPan(sPan);
+    created->setPitchRatio(sPitchRatio);
+    created->setAllBars(AllBars);
+    created->setIsMutant(IsMutant);
+    created->setAllBeats(AllBeats);
+    created->setAllTicks(AllTicks);
+    if (IsAdded_)
+        checkPaste(*created, appliedVolumeFor(Volume_, sVolume), appliedPanFor(sPan, panWindowFor(Pan_)));
+
+    size_t at = NotePosition == 0 ? size_t(count) : size_t(NotePosition - 1);
+    clsNoteInfo& note = **ExistingNotes_.insert(ExistingNotes_.begin() + std::ptrdiff_t(at), std::move(created));
+    if (IsAdded_) ApplyNote(note);
+    return note;
+}
+
+// ---- Sample --------------------------------------------------------------------------
+
+bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
+    PreparedSample sample;
+    int32_t rc = prepareSample(image, length, sample);
+    if (rc != MIXCORE_WAV_OK) {
+        showMessage("load failed code " + std::to_string(rc));
+        return false;
+    }
+    SampleCount_ = int32_t(sample.data.size());
+    SampleChannels_ = sample.channels;
+    SampleData_ = std::make_shared<const std::vector<int16_t>>(std::move(sample.data));
+    return true;
+}
+
+bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
+    if (FromResource) {
+        std::string key = trimBlanks(FilePath);
+        std::span<const uint8_t> image = resources().FindWave(key);
+        if (image.empty()) throw ResourceMissingError("there is no built-in instrument \"" + key + "\"");
+        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+    } else {
+        std::vector<uint8_t> image = readWholeFile(FilePath);
+        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+    }
+    SourcePath_ = padToWidth(FilePath, kSourceWidth);
+    SourceType_ = FromResource ? -1 : 0;
+    if (!FromResource) BankIndex_ = 0;
+    SampleLoaded_ = true;
+    return true;
+}
+
+bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize) {
+    file.seek(WaveStart);
+    std::vector<uint8_t> image = file.readBytes(WaveSize);
+    if (!convertImage(image.data(), int64_t(image.size()))) return false;
+    SampleLoaded_ = true;
+    return true;
+}
+
+void clsTrack::PlayBuffer() {
+    if (!SampleLoaded_ || !SampleData_) return;
+    // The engine reads the preview data while it plays; keep the last previewed sample
+    // alive until the next preview replaces it (starting one stops the previous one).
+    static std::shared_ptr<const std::vector<int16_t>> previewing;
+    std::shared_ptr<const std::vector<int16_t>> data = SampleData_;
+    if (play_buffer(data->data(), SampleCount_, SampleChannels_) != 0)
+        showMessage("Couldn't open wave output device.");
+    else
+        previewing = std::move(data);
+}
+
+// ---- Document records ------------------------------------------------------------
+
+std::string clsTrack::PreviousBankSource(int32_t entry) {
+    std::string number = std::to_string(entry);
+    if (number.size() < 4) number.append(4 - number.size(), ' ');
+    return "TBLON:PREV_BANK:" + number;
+}
+
+void clsTrack::OpenObject(RhythmFile& file) {
+    float volume = file.readFloat();
+    float pan = file.readFloat();
+    int16_t length = file.readInt16();
+    int16_t distortion = file.readInt16();
+    int16_t chorus = file.readInt16();
+    int16_t noiseReduction = file.readInt16();
+    int16_t sourceType = file.readInt16();
+    // Values the program never writes (out of range, not a number) are brought into range
+    // so that mixing never hands the engine an impossible volume or pan.
+    Volume_ = clampVolume(volume);
+    Pan_ = clampPan(pan);
+    Length_ = length;
+    Distortion_ = distortion;
+    Chorus_ = chorus;
+    NoiseReduction_ = noiseReduction;
+    SourceType_ = sourceType;
+
+    SourcePath_ = padToWidth(file.readText(kSourceWidth), kSourceWidth);
+    if (SourceType_ != 0) {
+        LoadTrackWave(SourcePath_, true);
+        file.readInt32();  // the bank number of a built-in layer means nothing
+    } else {
+        BankIndex_ = file.readInt32();
+        const int64_t resume = file.position();
+        loadFromBank(file, BankIndex_);
+        file.seek(resume);
+    }
+
+    int16_t count = file.readInt16();
+    if (count < 0) throw FormatError("a layer cannot hold " + std::to_string(count) + " notes");
+    if (int64_t(count) * clsNoteInfo::kRecordSize > file.remaining())
+        throw FormatError("a layer claims " + std::to_string(count) + " notes but the file ends before them");
+    NoteList notes;
+    notes.reserve(size_t(count));
+    for (int16_t i = 0; i < count; ++i) {
+        auto note = std::make_unique<clsNoteInfo>();
+        note->OpenObject(file);
+        notes.push_back(std::move(note));
+    }
+    ExistingNotes_ = std::move(notes);
+    IsAdded_ = false;  // nothing of this layer is in the master loop yet
+}
+
+void clsTrack::loadFromBank(RhythmFile& file, int32_t entry) {
+    // The bank index: its position at byte 1, the entry count there, then 8 bytes a entry.
+    file.seek(1);
+    const int64_t indexPos = file.readInt32();
+    if (indexPos < 1 || indexPos + 3 > file.size())
+        throw FormatError("the sample bank index lies outside the file");
+    file.seek(indexPos);
+    const int32_t entries = file.readInt32();
+    if (entry < 1 || entry > entries)
+        throw FormatError("the sample bank has no entry " + std::to_string(entry));
+    const int64_t entryPos = indexPos + 8 * int64_t(entry) - 4;
+    if (entryPos + 7 > file.size()) throw FormatError("sample bank entry lies outside the file");
+    file.seek(entryPos);
+    const int32_t blockPos = file.readInt32();
+    const int32_t blockLength = file.readInt32();
+    if (blockPos < 1 || blockLength < 0 || int64_t(blockPos) - 1 + blockLength > file.size())
+        throw FormatError("sample bank block lies outside the file");
+    LoadTrackInternal(file, blockPos, blockLength);
+}
+
+void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector) {
+    file.writeFloat(Volume_);
+    file.writeFloat(Pan_);
+    file.writeInt16(Length_);
+    file.writeInt16(Distortion_);
+    file.writeInt16(Chorus_);
+    file.writeInt16(NoiseReduction_);
+    file.writeInt16(SourceType_);
+
+    int32_t bankNumber = 0;
+    if (SourceType_ != 0) {
+        file.writeText(SourcePath_, kSourceWidth);
+    } else {
+        std::string path = trimTrailingBlanks(SourcePath_);
+        file.writeText(FileNameOf(path), kSourceWidth);
+        BankCollector.push_back(BankIndex_ <= 0 ? path : PreviousBankSource(BankIndex_));
+        bankNumber = int32_t(BankCollector.size());
+    }
+    SavedBankNumber_ = bankNumber;
+    file.writeInt32(bankNumber);
+
+    int16_t kept = 0;
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsMutant()) ++kept;
+    file.writeInt16(kept);
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsMutant()) note->SaveObject(file);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,173 @@
+// One layer of the rhythm: one instrument sample, converted for pasting, and the ordered
+// notes at which it sounds. Mixing the notes into the master loop and back out is
+// incremental: every paste is remembered on its note so that it can be taken out exactly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clsNoteInfo.h"
+
+namespace tabulon {
+
+class MessagePrompt;
+class NoteGrid;
+class ProgressIndicator;
+class RhythmFile;
+class WaveResourceProvider;
+class clsSongStructure;
+
+class clsTrack {
+public:
+    using NoteList = std::vector<std::unique_ptr<clsNoteInfo>>;
+
+    // Width of the source field in a rhythm document.
+    static constexpr int kSourceWidth = 128;
+    // Bytes of a layer record before its notes.
+    static constexpr int kRecordHeadSize = 152;
+
+    clsTrack();
+    ~clsTrack();
+    clsTrack(const clsTrack&) = delete;
+    clsTrack& operator=(const clsTrack&) = delete;
+
+    // ---- What the window gives the layer (null references are harmless) -------------
+    clsSongStructure* SongStructure() const { return SongStructure_; }
+    void setSongStructure(clsSongStructure* song) { SongStructure_ = song; }
+    void setStatusBar(ProgressIndicator* bar) { StatusBar_ = bar; }
+    // Where load failures and playback errors are shown; none: not shown.
+    void setMessagePrompt(MessagePrompt* prompt) { Messages_ = prompt; }
+    // The WAVE resources of built-in instruments; null: the program's own.
+    void setWaveResources(const WaveResourceProvider* resources) { Resources_ = resources; }
+
+    // ---- Notes ---------------------------------------------------------------------------
+    // The notes in order. The collection changes only through the operations below, which
+    // keep the master loop in step; the notes themselves may be edited while out of the mix.
+    const NoteList& ExistingNotes() const { return ExistingNotes_; }
+    int16_t NoteCount() const { return int16_t(ExistingNotes_.size()); }
+    // Note Index, 1-based; NoteIndexError outside the collection.
+    clsNoteInfo& Note(int Index) const;
+
+    // For every note that is not a mutant, in order: display.AddNote (note, Song's shape,
+    // refresh false, remove false).
+    void DumpNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) const;
+
+    void SelectAllMutants();
+    // The last mutant note in order, or null.
+    clsNoteInfo* MutantNote() const;
+    // Takes every mutant out of the mix; Permanent also removes it from the layer.
+    void RemoveAllMutants(bool Permanent);
+    // Puts back the notes RemoveAllMutants took out of the mix.
+    void RestoreAllMutants();
+    // Fits the notes to a new structure: drops notes on vanished beats or ticks and halves
+    // bars beyond the new count. Called while the layer is mixed out.
+    void VerifyNotes(int16_t bars, int16_t beats, int16_t ticks);
+    // Takes note Index (1-based) out of the mix and removes it.
+    void RemoveNoteByIndex(int Index);
+    // Creates a note, inserts it (0: append; n >= 1: it becomes note n) and mixes it in.
+    // Returns the new note.
+    clsNoteInfo& AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
+                              float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
+                              bool AllTicks, int NotePosition);
+
+    // ---- Mixing --------------------------------------------------------------------------
+    bool IsAdded() const { return IsAdded_; }
+    // True mixes every note in, false takes every note out; the current value does nothing.
+    void setIsAdded(bool v);
+    float Volume() const { return Volume_; }
+    // Clamped into 0..1; a mixed-in layer is mixed out and in again with the new value.
+    void setVolume(float v);
+    float Pan() const { return Pan_; }
+    // Clamped into -1..1; a mixed-in layer is mixed out and in again with the new value.
+    void setPan(float p);
+
+    // ---- Sample --------------------------------------------------------------------------
+    // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected
+    // image shows "load failed code " + code and returns false with the layer unchanged; a
+    // missing resource throws ResourceMissingError, an unreadable file SampleFileError.
+    bool LoadTrackWave(const std::string& FilePath, bool FromResource);
+    // Loads the WaveSize bytes at 1-based position WaveStart of the open document.
+    bool LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize);
+    // Plays the sample once for listening; "Couldn't open wave output device." on failure.
+    void PlayBuffer();
+
+    bool SampleLoaded() const { return SampleLoaded_; }
+    const std::vector<int16_t>& SampleData() const;
+    int32_t SampleCount() const { return SampleCount_; }
+    int16_t SampleChannels() const { return SampleChannels_; }
+
+    // ---- Source and stored settings ---------------------------------------------------
+    // Built-in: the key; imported: the full path; read from a document: the file name.
+    // Blank-padded to at least 128 characters.
+    const std::string& SourcePath() const { return SourcePath_; }
+    int16_t SourceType() const { return SourceType_; }  // -1 built-in, 0 imported
+    int32_t BankIndex() const { return BankIndex_; }
+    void setBankIndex(int32_t v) { BankIndex_ = v; }
+    // The bank number the last SaveObject gave the layer (0 for a built-in layer). Once the
+    // saved document has replaced the old one, a layer whose BankIndex is above 0 takes it.
+    int32_t SavedBankNumber() const { return SavedBankNumber_; }
+
+    int16_t Length() const { return Length_; }
+    void setLength(int16_t v) { Length_ = v; }
+    int16_t Distortion() const { return Distortion_; }
+    void setDistortion(int16_t v) { Distortion_ = v; }
+    int16_t Chorus() const { return Chorus_; }
+    void setChorus(int16_t v) { Chorus_ = v; }
+    int16_t NoiseReduction() const { return NoiseReduction_; }
+    void setNoiseReduction(int16_t v) { NoiseReduction_ = v; }
+
+    // ---- Document records ------------------------------------------------------------
+    // Reads the layer record at the file's position, loads its sample (built-in: from the
+    // resources; imported: from the document's sample bank) and its notes. The layer reads
+    // mixed out afterwards. Hostile records throw FormatError or RhythmFileError.
+    void OpenObject(RhythmFile& file);
+    // Writes the layer record; an imported layer appends its sample source to
+    // BankCollector and writes its place there as the bank number. Mutants are not saved.
+    void SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector);
+
+    // The bank source of an imported layer that came from a document's bank:
+    // "TBLON:PREV_BANK:" and the entry number left-aligned in 4 blanks.
+    static std::string PreviousBankSource(int32_t entry);
+
+private:
+    // Mixing, in TrackMixing.cpp.
+    void PasteNote(const clsNoteInfo& note, float volume, float pan);
+    void ApplyNote(clsNoteInfo& note);
+    void SetMixedIn(bool remove, bool force);
+    // Throws MixError unless the note can be pasted with these values now.
+    void checkPaste(const clsNoteInfo& note, float volume, float pan) const;
+
+    void loadFromBank(RhythmFile& file, int32_t entry);
+
+    bool convertImage(const uint8_t* image, int64_t length);
+    void showMessage(const std::string& text) const;
+    const WaveResourceProvider& resources() const;
+
+    float Volume_ = 0.5f;
+    float Pan_ = 0.0f;
+    // Shared so that a preview started by PlayBuffer keeps its data alive after the layer
+    // loads another sample or goes away.
+    std::shared_ptr<const std::vector<int16_t>> SampleData_;
+    int16_t SampleChannels_ = 0;
+    int32_t SampleCount_ = 0;
+    std::string SourcePath_;
+    int16_t SourceType_ = 0;
+    int16_t Length_ = 100;
+    int16_t Distortion_ = 0;
+    int16_t Chorus_ = 0;
+    int16_t NoiseReduction_ = 0;
+    NoteList ExistingNotes_;
+    bool IsAdded_ = true;
+    bool SampleLoaded_ = false;
+    clsSongStructure* SongStructure_ = nullptr;
+    ProgressIndicator* StatusBar_ = nullptr;
+    MessagePrompt* Messages_ = nullptr;
+    const WaveResourceProvider* Resources_ = nullptr;
+    int32_t BankIndex_ = 0;
+    int32_t SavedBankNumber_ = 0;
+};
+
+}  // namespace tabulon
