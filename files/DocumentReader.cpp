@@ -1,0 +1,104 @@
+#include "DocumentReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "DocumentError.h"
+#include "DocumentLayout.h"
+#include "DocumentLayoutCheck.h"
+#include "ModelErrors.h"
+#include "ProgressIndicator.h"
+#include "RhythmFile.h"
+#include "clsSongStructure.h"
+
+namespace tabulon {
+
+namespace {
+
+void readHeader(RhythmFile& file, LoopInfo& info) {
+    file.seek(layout::kHeaderOffset + 1);
+    info.setAppID_1(file.readInt32());
+    info.setAppID_2(file.readInt32());
+    info.setTitle(file.readText(LoopInfo::kTitleWidth));
+    info.setAuthor(file.readText(LoopInfo::kAuthorWidth));
+    info.setCopyright(file.readText(LoopInfo::kCopyrightWidth));
+    info.setDescription(file.readText(LoopInfo::kDescriptionWidth));
+}
+
+void readOptions(RhythmFile& file, DocumentOptions& options) {
+    options.BeatClicks = file.readBool();
+    options.NormalNotes = file.readBool();
+    options.SingleNotes = file.readBool();
+    options.ReverbOn = file.readBool();
+    options.ReverbTypeIndex = file.readInt16();
+}
+
+StripSettings readStrip(RhythmFile& file) {
+    StripSettings strip;
+    strip.VolumeSlider = file.readInt32();
+    strip.BalanceSlider = file.readInt32();
+    strip.Muted = file.readBool();
+    strip.TrackName = file.readText(layout::kTrackNameWidth);
+    return strip;
+}
+
+OpenedLayer readLayer(RhythmFile& file, const OpenContext& context) {
+    OpenedLayer layer;
+    layer.Track = std::make_unique<clsTrack>();
+    clsTrack& track = *layer.Track;
+    track.setSongStructure(&context.Song);
+    track.setStatusBar(&context.StatusBar);
+    track.setMessagePrompt(context.Messages);
+    track.setWaveResources(context.Resources);
+    track.OpenObject(file);
+    layer.Strip = readStrip(file);
+    return layer;
+}
+
+void refuseUnreadablePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) throw DocumentError("no such file");
+    if (status.type() == fs::file_type::directory) throw DocumentError("is a folder, not a file");
+}
+
+}  // namespace
+
+OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
+    refuseUnreadablePath(path);
+    context.Song.setMetronomeOn(false);
+    OpenedDocument document;
+    try {
+        RhythmFile file(path, RhythmFile::Mode::Read);
+        checkDocumentLayout(file);
+
+        readHeader(file, document.Info);
+        readOptions(file, document.Options);
+        // Reallocates the loop, which leaves the clicks off.
+        context.Song.OpenObject(file);
+
+        const int32_t count = file.readInt32();
+        context.StatusBar.Max_Let(int16_t(std::min<int32_t>(count, INT16_MAX)), "Loading tracks...");
+        document.Layers.reserve(size_t(count));
+        for (int32_t d = 0; d < count; ++d) {
+            document.Layers.push_back(readLayer(file, context));
+            OpenedLayer& layer = document.Layers.back();
+            layer.Track->setIsAdded(!layer.Strip.Muted);
+            context.StatusBar.Advance();
+        }
+        file.close();
+    } catch (const DocumentError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw DocumentError("not enough memory to open it");
+    } catch (const std::exception& e) {
+        throw DocumentError(e.what());
+    }
+    return document;
+}
+
+}  // namespace tabulon

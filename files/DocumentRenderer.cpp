@@ -1,0 +1,83 @@
+#include "DocumentRenderer.h"
+
+#include <vector>
+
+#include "DocumentError.h"
+#include "DocumentReader.h"
+#include "FileReplacement.h"
+#include "MessagePrompt.h"
+#include "ProgressIndicator.h"
+#include "ReverbPresets.h"
+#include "clsReverbMonitor.h"
+#include "clsSongStructure.h"
+#include "mixcore.h"
+
+namespace tabulon {
+
+namespace {
+
+class NoProgress : public ProgressIndicator {
+public:
+    void Max_Let(int16_t count, const std::string&) override { active_ = count > 0; }
+    void Advance() override {}
+    bool Active() const override { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+// Messages the program would show in a box, kept to be reported on the command line.
+class CollectedMessages : public MessagePrompt {
+public:
+    MessageAnswer ShowMessage(const std::string& text, MessageButtons, const std::string&) override {
+        texts.push_back(text);
+        return MessageAnswer::OK;
+    }
+    std::vector<std::string> texts;
+};
+
+std::string withMessages(std::string message, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) message += " (" + text + ")";
+    return message;
+}
+
+}  // namespace
+
+void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
+                         void (*warn)(const std::string& file, const std::string& message)) {
+    // The program's start-up: volume divisor, clicks at 0.075, reverb preset 0 kept off,
+    // the largest WAV data an import may have.
+    set_volume_multiple(100.0f);
+    clsSongStructure song;
+    song.LoadMetronome();
+    song.setMetroVolume(0.075f);
+    clsReverbMonitor reverb;
+    reverb.setMasterChanged(true);
+    SetReverbPreset(reverb, 0);
+    set_maxbufferbytes(500000);
+
+    NoProgress progress;
+    CollectedMessages messages;
+    OpenedDocument opened;
+    try {
+        opened = OpenDocument(document, OpenContext{song, progress, &messages, nullptr});
+    } catch (const DocumentError& e) {
+        throw RenderError(document, withMessages(e.what(), messages.texts));
+    }
+    if (warn)
+        for (const std::string& text : messages.texts) warn(document, text);
+
+    // As the program before it plays: the stored preset when the reverb is on, an empty
+    // reverb buffer otherwise; then the reverb weight and the output scale.
+    SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+    reverb.UpdateReverb(progress, song.UnitDelay());
+
+    std::vector<uint8_t> image = renderExport(quality);
+    try {
+        writeFileReplacing(output, image.data(), int64_t(image.size()));
+    } catch (const std::exception& e) {
+        throw RenderError(output, e.what());
+    }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,27 @@
+// Writing a file so that readers only ever see the old content or the complete new one:
+// the new bytes go to a temporary file in the target's folder, which is renamed over the
+// target once it is complete. A failure removes the temporary file and leaves the target
+// untouched.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tabulon {
+
+// The temporary file a document save writes: tempName in the folder of target.
+std::string temporaryPathBeside(const std::string& target, const std::string& tempName);
+
+// Renames temporary over target (replacing it in one step), then removes any leftover of
+// temporary. Throws std::runtime_error when the rename fails; target is then unchanged.
+void replaceWithTemporary(const std::string& temporary, const std::string& target);
+
+// Deletes path, ignoring every error (also a missing file).
+void KillFile(const std::string& path);
+
+// Writes count bytes to path through a uniquely named temporary file beside it.
+// Throws std::runtime_error naming the problem; path is then untouched.
+void writeFileReplacing(const std::string& path, const uint8_t* data, int64_t count);
+
+}  // namespace tabulon

@@ -1,0 +1,74 @@
+// tabulon-render: opens a rhythm document as the program does and exports one pass of
+// its loop as a WAV file, without a window or a sound card.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "DocumentRenderer.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: tabulon-render [--quality cd|low] IN.tbn OUT.wav\n"
+    "\n"
+    "Opens the rhythm document IN.tbn as Tabulon opens it (beat clicks off, muted layers\n"
+    "left out, the stored reverb preset when its reverb is on) and writes one pass of the\n"
+    "loop with its reverb to OUT.wav, exactly as Tabulon's record command does.\n"
+    "\n"
+    "  --quality cd    stereo, 44100 Hz, 16-bit (the default)\n"
+    "  --quality low   mono, 22050 Hz, 8-bit\n"
+    "  --help          show this text\n"
+    "\n"
+    "On an error nothing is written to OUT.wav, one line on standard error names the\n"
+    "problem, and the exit status is 1.\n";
+
+int usageError(const std::string& problem) {
+    std::fprintf(stderr, "tabulon-render: %s (see tabulon-render --help)\n", problem.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tabulon::ExportQuality quality = tabulon::ExportQuality::CD;
+    std::vector<std::string> paths;
+    bool optionsDone = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+            paths.push_back(arg);
+        } else if (arg == "--") {
+            optionsDone = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--quality" || arg.rfind("--quality=", 0) == 0) {
+            std::string value;
+            if (arg == "--quality") {
+                if (i + 1 >= argc) return usageError("--quality needs a value, cd or low");
+                value = argv[++i];
+            } else {
+                value = arg.substr(std::strlen("--quality="));
+            }
+            if (value == "cd") quality = tabulon::ExportQuality::CD;
+            else if (value == "low") quality = tabulon::ExportQuality::Low;
+            else return usageError("unknown quality '" + value + "', use cd or low");
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+    if (paths.size() != 2) return usageError("expected two paths, IN.tbn and OUT.wav");
+
+    try {
+        tabulon::renderDocumentToWav(paths[0], paths[1], quality);
+    } catch (const tabulon::RenderError& e) {
+        std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tabulon-render: %s: %s\n", paths[0].c_str(), e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "WavExport.h"
+
+#include <cstddef>
+
+#include "mixcore.h"
+
+namespace tabulon {
+
+ExportFormat exportFormatOf(ExportQuality quality) {
+    if (quality == ExportQuality::Low) return {1, 22050, 1};
+    return {2, 44100, 2};
+}
+
+int32_t exportSize(ExportQuality quality) {
+    ExportFormat f = exportFormatOf(quality);
+    return wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
+}
+
+std::vector<uint8_t> renderExport(ExportQuality quality) {
+    ExportFormat f = exportFormatOf(quality);
+    int32_t size = wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
+    std::vector<uint8_t> image(size > 0 ? std::size_t(size) : 0, 0);
+    // Without a loop there is nothing to render (the engine needs at least one beat).
+    if (size > 44) master_to_wavefile(image.data(), f.channels, f.sampleRate, f.bytesPerSample);
+    return image;
+}
+
+}  // namespace tabulon

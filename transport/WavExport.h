@@ -1,0 +1,28 @@
+// The record command's rendering: one pass of the loop with its reverb as a complete WAV
+// image in one of the two export formats.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tabulon {
+
+enum class ExportQuality { CD, Low };
+
+struct ExportFormat {
+    int16_t channels;
+    int32_t sampleRate;
+    int16_t bytesPerSample;
+};
+
+// CD: stereo, 44100 Hz, 16-bit. Low: mono, 22050 Hz, 8-bit.
+ExportFormat exportFormatOf(ExportQuality quality);
+
+// Size in bytes of the image renderExport returns for the current loop.
+int32_t exportSize(ExportQuality quality);
+
+// Renders the engine's loop and reverb buffer as they are now into a zero-filled image of
+// exportSize bytes.
+std::vector<uint8_t> renderExport(ExportQuality quality);
+
+}  // namespace tabulon
