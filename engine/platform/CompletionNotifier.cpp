@@ -1,0 +1,68 @@
+#include "CompletionNotifier.h"
+
+#include <semaphore.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "SpscRing.h"
+
+namespace mixcore {
+
+struct CompletionNotifier::Shared {
+    Shared(CompletionHandler h, void* c) : handler(h), context(c) {
+        if (sem_init(&wake, 0, 0) != 0) throw std::system_error(errno, std::generic_category());
+    }
+    ~Shared() { sem_destroy(&wake); }
+
+    CompletionHandler handler;
+    void* context;
+    SpscRing<WaveHeader*, 256> backlog;
+    // sem_post is async-signal-safe and lock-free, so the audio callback may wake us.
+    sem_t wake;
+    std::atomic<bool> stopping{false};
+};
+
+CompletionNotifier::CompletionNotifier(CompletionHandler handler, void* context)
+    : shared_(std::make_shared<Shared>(handler, context)), thread_(run, shared_) {}
+
+CompletionNotifier::~CompletionNotifier() { stop(); }
+
+bool CompletionNotifier::post(WaveHeader* header) {
+    uint32_t flags = header->flags.load(std::memory_order_relaxed);
+    while (!header->flags.compare_exchange_weak(flags, (flags & ~WaveHeader::queued) | WaveHeader::done,
+                                                std::memory_order_acq_rel)) {
+    }
+    if (!shared_->backlog.push(header)) return false;
+    sem_post(&shared_->wake);
+    return true;
+}
+
+void CompletionNotifier::stop() {
+    if (!thread_.joinable()) return;
+    shared_->stopping.store(true, std::memory_order_release);
+    sem_post(&shared_->wake);
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();  // the thread holds its own share of the state and ends by itself
+    else
+        thread_.join();
+}
+
+void CompletionNotifier::run(std::shared_ptr<Shared> shared) {
+    for (;;) {
+        while (sem_wait(&shared->wake) != 0 && errno == EINTR) {
+        }
+        const bool stopping = shared->stopping.load(std::memory_order_acquire);
+        WaveHeader* header = nullptr;
+        while (shared->backlog.pop(header)) {
+            try {
+                shared->handler(header, shared->context);
+            } catch (...) {
+                // A handler's failure must not end the thread that reports the others.
+            }
+        }
+        if (stopping) return;
+    }
+}
+
+}  // namespace mixcore

@@ -1,0 +1,135 @@
+#include "VirtualDevice.h"
+
+#include <algorithm>
+
+namespace mixcore {
+
+std::unique_ptr<WaveDevice> VirtualDevice::open(const WaveFormat& format, CompletionHandler handler,
+                                                void* context, const char* capture_path,
+                                                WaveResult& result) {
+    std::FILE* capture = nullptr;
+    if (capture_path != nullptr && *capture_path != '\0') {
+        capture = std::fopen(capture_path, "ab");
+        if (capture == nullptr) {
+            result = wave_bad_device;
+            return nullptr;
+        }
+    }
+    try {
+        std::unique_ptr<WaveDevice> device(new VirtualDevice(format, handler, context, capture));
+        result = wave_ok;
+        return device;
+    } catch (...) {
+        if (capture != nullptr) std::fclose(capture);
+        throw;
+    }
+}
+
+VirtualDevice::VirtualDevice(const WaveFormat& format, CompletionHandler handler, void* context,
+                             std::FILE* capture)
+    : format_(format), capture_(capture), notifier_(handler, context) {
+    // The notifier is running; if the player cannot start, the notifier's destructor ends it.
+    player_ = std::thread([this] { play(); });
+}
+
+VirtualDevice::~VirtualDevice() {
+    reset();
+    close();
+}
+
+uint64_t VirtualDevice::frames_of(const WaveHeader& header) const {
+    return header.length_bytes / format_.block_align;
+}
+
+VirtualDevice::Clock::duration VirtualDevice::duration_of(const WaveHeader& header) const {
+    const auto nanoseconds = frames_of(header) * 1'000'000'000ull / format_.frames_per_second;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
+}
+
+WaveResult VirtualDevice::write(WaveHeader& header) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return wave_invalid_handle;
+    const auto now = Clock::now();
+    if (queue_end_ > now) {
+        const auto ahead = std::chrono::duration_cast<std::chrono::nanoseconds>(queue_end_ - now);
+        report_queued(static_cast<uint64_t>(ahead.count()) * format_.frames_per_second / 1'000'000'000ull);
+    } else {
+        report_queued(0);
+    }
+    // A card that has run dry starts the new buffer now; otherwise right after the last one.
+    queue_end_ = std::max(queue_end_, now) + duration_of(header);
+    queue_.push_back(&header);
+    wake_.notify_one();
+    return wave_ok;
+}
+
+WaveResult VirtualDevice::reset() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return wave_invalid_handle;
+    for (WaveHeader* header : queue_) notifier_.post(header);
+    queue_.clear();
+    chunk_started_ = false;
+    queue_end_ = Clock::now();
+    wake_.notify_one();
+    return wave_ok;
+}
+
+WaveResult VirtualDevice::close() {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return wave_invalid_handle;
+        if (!queue_.empty()) return wave_still_playing;
+        closing_ = true;
+        closed_ = true;
+        wake_.notify_one();
+    }
+    player_.join();
+    notifier_.stop();
+    if (capture_ != nullptr) {
+        std::fclose(capture_);
+        capture_ = nullptr;
+    }
+    return wave_ok;
+}
+
+void VirtualDevice::play() {
+    std::unique_lock lock(mutex_);
+    Clock::time_point last_end{};
+    while (!closing_) {
+        if (queue_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        WaveHeader* header = queue_.front();
+        if (!chunk_started_) {
+            chunk_end_ = std::max(last_end, Clock::now()) + duration_of(*header);
+            chunk_started_ = true;
+        }
+        const auto end = chunk_end_;
+        // A reset or close while the chunk sounds ends the wait early.
+        if (wake_.wait_until(lock, end, [&] { return closing_ || !chunk_started_; })) {
+            if (!chunk_started_) last_end = Clock::time_point{};
+            continue;
+        }
+        append_to_capture(*header);
+        queue_.pop_front();
+        chunk_started_ = false;
+        last_end = end;
+        notifier_.post(header);
+    }
+}
+
+void VirtualDevice::append_to_capture(const WaveHeader& header) {
+    if (capture_ == nullptr || header.data == nullptr) return;
+    const std::size_t values = frames_of(header) * format_.channels;
+    capture_bytes_.resize(values * 2);
+    for (std::size_t i = 0; i < values; ++i) {
+        const auto value = static_cast<uint16_t>(header.data[i]);
+        capture_bytes_[2 * i] = static_cast<unsigned char>(value & 0xFF);
+        capture_bytes_[2 * i + 1] = static_cast<unsigned char>(value >> 8);
+    }
+    std::fwrite(capture_bytes_.data(), 1, capture_bytes_.size(), capture_);
+    std::fflush(capture_);
+}
+
+}  // namespace mixcore

@@ -1,0 +1,60 @@
+// A wave device without hardware: a thread plays the queue against the steady clock exactly
+// as a sound card consumes 44100 frames per second, and optionally appends every frame it
+// plays to a capture file (raw little-endian 16-bit, interleaved as played).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CompletionNotifier.h"
+#include "WaveDevice.h"
+
+namespace mixcore {
+
+class VirtualDevice final : public WaveDevice {
+public:
+    // capture_path may be null or empty (no capture). Fails with wave_bad_device when the
+    // capture file cannot be opened for appending.
+    static std::unique_ptr<WaveDevice> open(const WaveFormat& format, CompletionHandler handler,
+                                            void* context, const char* capture_path,
+                                            WaveResult& result);
+    ~VirtualDevice() override;
+
+    WaveResult write(WaveHeader& header) override;
+    WaveResult reset() override;
+    WaveResult close() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    VirtualDevice(const WaveFormat& format, CompletionHandler handler, void* context,
+                  std::FILE* capture);
+    void play();
+    Clock::duration duration_of(const WaveHeader& header) const;
+    uint64_t frames_of(const WaveHeader& header) const;
+    void append_to_capture(const WaveHeader& header);
+
+    const WaveFormat format_;
+    std::FILE* capture_;
+    std::vector<unsigned char> capture_bytes_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<WaveHeader*> queue_;
+    bool chunk_started_ = false;       // the front of the queue is sounding
+    Clock::time_point chunk_end_{};    // when the sounding chunk has been played
+    Clock::time_point queue_end_{};    // when everything queued has been played
+    bool closing_ = false;
+    bool closed_ = false;
+
+    CompletionNotifier notifier_;
+    std::thread player_;
+};
+
+}  // namespace mixcore

@@ -1,0 +1,51 @@
+#include "WaveDevice.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "SoundCardDevice.h"
+#include "VirtualDevice.h"
+
+namespace mixcore {
+
+namespace {
+std::atomic<QueueObserver> queue_observer{nullptr};
+}
+
+bool playable_format(const WaveFormat& format) {
+    return format.format_tag == wave_format_pcm && format.bits_per_sample == 16 &&
+           format.frames_per_second == 44100 && (format.channels == 1 || format.channels == 2) &&
+           format.block_align == 2 * format.channels;
+}
+
+std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, CompletionHandler handler,
+                                             void* context, WaveResult& result) {
+    try {
+        if (!playable_format(format)) {
+            result = wave_bad_format;
+            return nullptr;
+        }
+        const char* choice = std::getenv("MIXCORE_AUDIO");
+        if (choice != nullptr && std::strcmp(choice, "virtual") == 0)
+            return VirtualDevice::open(format, handler, context, std::getenv("MIXCORE_AUDIO_CAPTURE"),
+                                       result);
+        if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0)
+            return SoundCardDevice::open(format, handler, context, result);
+        result = wave_bad_device;
+    } catch (const std::bad_alloc&) {
+        result = wave_no_memory;
+    } catch (...) {
+        result = wave_bad_device;
+    }
+    return nullptr;
+}
+
+void set_queue_observer(QueueObserver observer) { queue_observer.store(observer); }
+
+void report_queued(uint64_t frames_ahead) {
+    if (QueueObserver observer = queue_observer.load(std::memory_order_relaxed)) observer(frames_ahead);
+}
+
+}  // namespace mixcore
