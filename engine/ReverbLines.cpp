@@ -29,11 +29,14 @@ struct ExactGain {
     int64_t multiplier;
     int shift;
 
+    // With P = source x m, the value is target + P / 2^k, whose floor S is target + (P >> k)
+    // (an arithmetic shift floors). It is an integer when P's low k bits are 0; otherwise
+    // truncation toward zero is the floor for positive values and S + 1 for negative ones.
     int32_t apply(int32_t source, int32_t target) const {
-        const int64_t n = int64_t{target} * (int64_t{1} << shift) + int64_t{source} * multiplier;
-        // Arithmetic shift floors; a negative n first gets 2^k - 1 added so it truncates.
-        const int64_t bias = (n >> 63) & ((int64_t{1} << shift) - 1);
-        return static_cast<int32_t>((n + bias) >> shift);
+        const int64_t product = int64_t{source} * multiplier;
+        const int64_t floor = int64_t{target} + (product >> shift);
+        const bool fraction = (product & ((int64_t{1} << shift) - 1)) != 0;
+        return static_cast<int32_t>(floor + (fraction && floor < 0 ? 1 : 0));
     }
 };
 
@@ -89,20 +92,44 @@ void run_block(int32_t* __restrict target, const int32_t* __restrict reverb,
 }
 
 // Source entries first, first + Step, .. below end, each feeding the entry `distance`
-// further on. Processing blocks of `distance` entries in order reproduces the ascending
-// single pass exactly: every source entry of a block was last written by the block before.
+// further on, in ascending order.
 template <int Type, int Step, class Gain>
 void run_line(EngineState& e, int64_t first, int64_t end, int64_t distance, Gain gain) {
     int32_t* reverb = e.reverb_buffer.get();
     const int32_t* master = e.master_buffer.get();
-    if (distance == 0) {
+    if (distance == 0) {  // each entry feeds itself
         for (int64_t i = first; i < end; i += Step)
             reverb[i] = gain.apply(line_source<Type>(master[i], reverb[i]), reverb[i]);
-        return;
-    }
-    for (int64_t block = first; block < end; block += distance) {
-        const int64_t n = std::min(distance, end - block);
-        run_block<Type, Step>(reverb + block + distance, reverb + block, master + block, n, gain);
+    } else if (distance == 2) {
+        // One frame: every entry's source is the value just written one frame back, so the
+        // pass is a true recurrence per channel; carry that value in a register.
+        int32_t left = reverb[first];
+        int64_t i = first;
+        if constexpr (Step == 1) {
+            int32_t right = reverb[first + 1];
+            for (; i + 1 < end; i += 2) {
+                left = gain.apply(line_source<Type>(master[i], left), reverb[i + 2]);
+                right = gain.apply(line_source<Type>(master[i + 1], right), reverb[i + 3]);
+                reverb[i + 2] = left;
+                reverb[i + 3] = right;
+            }
+        }
+        for (; i < end; i += Step) {
+            left = gain.apply(line_source<Type>(master[i], left), reverb[i + 2]);
+            reverb[i + 2] = left;
+        }
+    } else if (distance < 64) {
+        for (int64_t i = first; i < end; i += Step)
+            reverb[i + distance] =
+                gain.apply(line_source<Type>(master[i], reverb[i]), reverb[i + distance]);
+    } else {
+        // Blocks of `distance` entries in order reproduce the ascending pass exactly: every
+        // source entry of a block was last written by the block before.
+        for (int64_t block = first; block < end; block += distance) {
+            const int64_t n = std::min(distance, end - block);
+            run_block<Type, Step>(reverb + block + distance, reverb + block, master + block, n,
+                                  gain);
+        }
     }
 }
 
