@@ -8,6 +8,7 @@
 
 #include "MixRules.h"
 #include "ModelErrors.h"
+#include "NoteExpansion.h"
 #include "Numerics.h"
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
@@ -31,29 +32,12 @@ void clsTrack::checkPaste(const clsNoteInfo& note, float volume, float pan) cons
 void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     checkPaste(note, volume, pan);
     const clsSongStructure& song = *SongStructure_;
-    const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
-    const int32_t nBars = note.AllBars() ? bars : 1;
-    const int32_t nBeats = note.AllBeats() ? beats : 1;
-    const int32_t nTicks = note.AllTicks() ? ticks : 1;
     const float pasteVolume = pasteVolumeFor(volume);
     const int16_t* samples = SampleData().data();
-
-    // Bars outermost, ticks innermost; each index wraps once past the end of its range.
-    for (int32_t i = 1; i <= nBars; ++i) {
-        int32_t bar = note.RootBar() + i - 1;
-        if (bar > bars) bar -= bars;
-        for (int32_t j = 1; j <= nBeats; ++j) {
-            int32_t beat = note.Beat() + j - 1;
-            if (beat > beats) beat -= beats;
-            for (int32_t k = 1; k <= nTicks; ++k) {
-                int32_t tick = note.Tick() + k - 1;
-                if (tick > ticks) tick -= ticks;
-                int32_t position = song.GetAbsPos(int16_t(bar), int16_t(beat), int16_t(tick), note.NormPos());
-                paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan,
-                             note.PitchRatio());
-            }
-        }
-    }
+    forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
+        int32_t position = song.GetAbsPos(at.bar, at.beat, at.tick, note.NormPos());
+        paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
+    });
 }
 
 void clsTrack::ApplyNote(clsNoteInfo& note) {

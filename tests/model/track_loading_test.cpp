@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "ModelErrors.h"
+#include "ModelTestSupport.h"
+#include "RhythmFile.h"
+#include "clsTrack.h"
+#include "mixcore.h"
+
+namespace tabulon {
+namespace {
+
+using Layer = test::LayerFixture;
+
+std::string padded(std::string text) {
+    text.resize(128, ' ');
+    return text;
+}
+
+TEST_F(Layer, BuiltinInstrumentLoads) {
+    track.setBankIndex(7);
+    ASSERT_TRUE(track.LoadTrackWave("  SNARE1 ", true));
+    EXPECT_TRUE(track.SampleLoaded());
+    EXPECT_EQ(track.SourceType(), -1);
+    EXPECT_EQ(track.SourcePath(), padded("  SNARE1 "));
+    EXPECT_EQ(track.SampleChannels(), 2);
+    EXPECT_EQ(track.SampleCount(), 2400);
+    EXPECT_EQ(track.SampleData(), test::noiseValues(2400, 12));
+    EXPECT_EQ(track.BankIndex(), 7) << "a built-in load leaves the bank entry alone";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(Layer, ImportedFileLoadsAndForgetsItsBankEntry) {
+    test::TempPath wav("import.wav");
+    // 8-bit, 22050 Hz: every value becomes two at 44100 Hz.
+    test::writeFile(wav.str(), test::wavImage({128, 0, 255}, 1, 22050, 8));
+    track.setBankIndex(3);
+    ASSERT_TRUE(track.LoadTrackWave(wav.str(), false));
+    EXPECT_EQ(track.SourceType(), 0);
+    EXPECT_EQ(track.SourcePath(), padded(wav.str()));
+    EXPECT_EQ(track.BankIndex(), 0);
+    EXPECT_EQ(track.SampleData(), (std::vector<int16_t>{0, 0, -32768, -32768, 32512, 32512}));
+}
+
+TEST_F(Layer, LongPathsStayWhole) {
+    std::string longName = "/" + std::string(150, 'x') + ".wav";
+    test::TempPath wav(longName.substr(1));
+    test::writeFile(wav.str(), test::wavImage16({1, 2, 3}, 1));
+    ASSERT_TRUE(track.LoadTrackWave(wav.str(), false));
+    EXPECT_EQ(track.SourcePath(), wav.str());
+}
+
+TEST_F(Layer, RejectedImagesLeaveTheLayerUnchanged) {
+    auto withByte = [](std::vector<uint8_t> image, size_t at, uint8_t value) {
+        image[at] = value;
+        return image;
+    };
+    const std::vector<uint8_t> good = test::wavImage16(test::noiseValues(100, 20), 1);
+    std::vector<uint8_t> truncated = good;
+    truncated.resize(100);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        int code;
+    } cases[] = {
+        {"not RIFF", withByte(good, 0, 'X'), MIXCORE_WAV_NOT_RIFF},
+        {"three channels", test::wavImage({0, 0, 0, 0, 0, 0}, 3, 44100, 16), MIXCORE_WAV_BAD_CHANNELS},
+        {"48000 Hz", test::wavImage({0, 0}, 1, 48000, 16), MIXCORE_WAV_BAD_RATE},
+        {"data past the end", truncated, MIXCORE_WAV_TRUNCATED},
+        {"header only half there", std::vector<uint8_t>(good.begin(), good.begin() + 30), MIXCORE_WAV_TRUNCATED},
+    };
+    const std::vector<int16_t> kick = track.SampleData();
+    for (const Case& c : cases) {
+        for (bool fromResource : {true, false}) {
+            messages.shown.clear();
+            test::TempPath wav("rejected.wav");
+            if (fromResource)
+                resources.images["BROKEN"] = c.image;
+            else
+                test::writeFile(wav.str(), c.image);
+            EXPECT_FALSE(track.LoadTrackWave(fromResource ? "BROKEN" : wav.str(), fromResource)) << c.what;
+            ASSERT_EQ(messages.shown.size(), 1u) << c.what;
+            EXPECT_EQ(messages.shown[0].text, "load failed code " + std::to_string(c.code)) << c.what;
+            EXPECT_EQ(messages.shown[0].title, "Tabulon");
+            EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OK);
+            EXPECT_EQ(track.SampleData(), kick) << c.what;
+            EXPECT_EQ(track.SampleCount(), 3000) << c.what;
+            EXPECT_EQ(track.SampleChannels(), 1) << c.what;
+            EXPECT_EQ(track.SourcePath(), padded("KICK3")) << c.what;
+            EXPECT_EQ(track.SourceType(), -1) << c.what;
+        }
+    }
+}
+
+TEST_F(Layer, MissingSourcesThrow) {
+    track.setBankIndex(4);
+    EXPECT_THROW(track.LoadTrackWave("NOSUCHKEY", true), ResourceMissingError);
+    EXPECT_THROW(track.LoadTrackWave("/nonexistent/folder/kick.wav", false), SampleFileError);
+    EXPECT_THROW(track.LoadTrackWave("/tmp", false), SampleFileError);
+    EXPECT_EQ(track.SourcePath(), padded("KICK3"));
+    EXPECT_EQ(track.BankIndex(), 4);
+    EXPECT_EQ(track.SampleCount(), 3000);
+}
+
+TEST_F(Layer, NoMessageSinkMeansNoMessage) {
+    track.setMessagePrompt(nullptr);
+    resources.images["BROKEN"] = test::wavImage({0, 0}, 1, 48000, 16);
+    EXPECT_FALSE(track.LoadTrackWave("BROKEN", true));
+}
+
+TEST_F(Layer, LoadTrackInternalReadsABlockOfTheDocument) {
+    std::vector<uint8_t> bytes(10, 0xAA);
+    std::vector<uint8_t> image = test::wavImage16({5, -5, 7}, 1);
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    bytes.insert(bytes.end(), 5, 0xBB);
+    test::TempPath doc("internal.tbn");
+    test::writeFile(doc.str(), bytes);
+    RhythmFile file(doc.str(), RhythmFile::Mode::Read);
+    ASSERT_TRUE(track.LoadTrackInternal(file, 11, int32_t(image.size())));
+    EXPECT_EQ(track.SampleData(), (std::vector<int16_t>{5, -5, 7}));
+    EXPECT_EQ(track.SourcePath(), padded("KICK3")) << "the source is the caller's business";
+
+    EXPECT_FALSE(track.LoadTrackInternal(file, 1, int32_t(image.size())));  // not a WAV image there
+    EXPECT_THROW(track.LoadTrackInternal(file, 11, int32_t(bytes.size())), RhythmFileError);
+    EXPECT_THROW(track.LoadTrackInternal(file, 0, 4), RhythmFileError);
+    EXPECT_THROW(track.LoadTrackInternal(file, 11, -1), RhythmFileError);
+    EXPECT_EQ(track.SampleCount(), 3);
+}
+
+TEST(PlayBuffer, WithoutASampleDoesNothing) {
+    test::RecordingMessages messages;
+    clsTrack layer;
+    layer.setMessagePrompt(&messages);
+    layer.PlayBuffer();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace tabulon
