@@ -18,10 +18,6 @@ struct BankReference {
 
 std::string layerName(int32_t layer) { return "layer " + std::to_string(layer); }
 
-void requireBytes(const RhythmFile& file, int64_t count) {
-    if (count > file.remaining()) throw DocumentError("the file ends early");
-}
-
 void checkHeader(RhythmFile& file) {
     if (file.size() < layout::kHeaderOffset + 8) throw DocumentError("the file ends early");
     file.seek(layout::kHeaderOffset + 1);
@@ -29,8 +25,7 @@ void checkHeader(RhythmFile& file) {
     int32_t id2 = file.readInt32();
     if (id1 != layout::kAppID1 || id2 != layout::kAppID2)
         throw DocumentError("not a Tabulon rhythm document (wrong identifier words)");
-    file.seek(layout::kOptionsOffset + 1);
-    requireBytes(file, layout::kLayerCountOffset + 4 - layout::kOptionsOffset);
+    if (file.size() < layout::kLayerCountOffset + 4) throw DocumentError("the file ends early");
     file.seek(layout::kOptionsOffset + 8 + 1);
     int16_t preset = file.readInt16();
     if (preset < 0 || preset > 2)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "DocumentReader.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
 #include "mixcore.h"
@@ -51,6 +52,15 @@ clsTrack& TestRhythm::addImported(const std::string& wavPath, StripSettings stri
 }
 
 clsTrack& TestRhythm::adopt(OpenedLayer layer) { return attach(std::move(layer.Track), std::move(layer.Strip)); }
+
+void TestRhythm::open(const std::string& path, MessagePrompt* messages) {
+    Tracks.clear();
+    Strips.clear();
+    OpenedDocument opened = OpenDocument(path, OpenContext{Song, quietProgress, messages, resources_});
+    Info = opened.Info;
+    Options = opened.Options;
+    for (OpenedLayer& layer : opened.Layers) adopt(std::move(layer));
+}
 
 std::vector<LayerToSave> TestRhythm::layersToSave() {
     std::vector<LayerToSave> layers;

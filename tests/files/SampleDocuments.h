@@ -23,6 +23,10 @@ public:
     // A layer read from a document, taken over as the window takes it over.
     clsTrack& adopt(OpenedLayer layer);
 
+    // Opens a document into this rhythm as the window does: texts, options, structure and
+    // layers replaced. Messages of the layers go to messages when given.
+    void open(const std::string& path, MessagePrompt* messages = nullptr);
+
     std::vector<LayerToSave> layersToSave();
     SaveContent content(std::vector<LayerToSave>& layers) const;
     // SaveLoop straight to path.

@@ -19,7 +19,8 @@ public:
         advances = 0;
     }
     void Advance() override { ++advances; }
-    bool Active() const override { return false; }
+    // A run is shown until it has had as many steps as it was started with.
+    bool Active() const override { return !runs.empty() && advances < runs.back().count; }
 
     struct Run {
         int16_t count;
