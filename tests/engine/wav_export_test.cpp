@@ -1,0 +1,203 @@
+// Rendering the loop into a WAV image: sizes, header, scaling, the mono average, the
+// 22050 Hz frame selection and the fade over the last 441 output frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "EngineState.h"
+#include "mixcore.h"
+
+namespace {
+
+using mixcore::engine;
+
+uint32_t u32(const std::vector<uint8_t>& w, size_t at) {
+    return uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 |
+           uint32_t(w[at + 3]) << 24;
+}
+uint16_t u16(const std::vector<uint8_t>& w, size_t at) { return uint16_t(w[at] | w[at + 1] << 8); }
+int16_t sample16(const std::vector<uint8_t>& w, size_t index) { return int16_t(u16(w, 44 + 2 * index)); }
+
+std::vector<uint8_t> render(int16_t channels, int32_t rate, int16_t bytes) {
+    std::vector<uint8_t> image(size_t(wavefile_output_size(channels, rate, bytes)));
+    master_to_wavefile(image.data(), channels, rate, bytes);
+    return image;
+}
+
+class MasterToWavefile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reverb_amp = 1.0f;
+        set_maxbufferbytes(INT32_MAX);
+    }
+    void TearDown() override {
+        engine().reverb_amp = 1.0f;
+        set_maxbufferbytes(1000000);
+        free_buffers();
+    }
+    // A loop of `frames` frames whose every entry holds `value`.
+    static void constant_loop(int32_t frames, int32_t value) {
+        free_buffers();
+        ASSERT_EQ(alloc_buffers(frames, frames), 0);
+        for (int32_t i = 0; i < 2 * frames; ++i) engine().master_buffer[i] = value;
+    }
+};
+
+struct SizeCase {
+    int32_t frames;
+    int16_t channels;
+    int32_t rate;
+    int16_t bytes;
+    int32_t image_size, data_size;
+};
+
+TEST_F(MasterToWavefile, ImageSizesAndHeaderAgreeWithTheFramesWritten) {
+    const SizeCase cases[] = {
+        {16538, 2, 44100, 2, 4 * 16538 + 44, 4 * 16538},  // CD quality
+        {16538, 1, 22050, 1, 16538 / 2 + 44, 16538 / 2},  // low quality
+        {16537, 2, 44100, 2, 4 * 16537 + 44, 4 * 16537},
+        {16537, 1, 22050, 1, 16537 / 2 + 44, 16537 / 2},
+        // Two channels at half rate and an odd frame count: the image has two bytes to
+        // spare and the header counts only the frames written.
+        {16537, 2, 22050, 2, 2 * 16537 + 44, 4 * (16537 / 2)},
+        {16537, 1, 44100, 2, 2 * 16537 + 44, 2 * 16537},
+        {16537, 2, 11025, 1, 16537 / 2 + 44, 2 * (16537 / 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.channels << " x " << c.rate
+                                        << " x " << c.bytes);
+        constant_loop(c.frames, 1000);
+        const auto image = render(c.channels, c.rate, c.bytes);
+        ASSERT_EQ(int32_t(image.size()), c.image_size);
+        EXPECT_EQ(verify_wavefile_len(image.data(), int32_t(image.size())), MIXCORE_WAV_OK);
+        EXPECT_EQ(u16(image, 22), c.channels);
+        EXPECT_EQ(u32(image, 24), uint32_t(c.rate));
+        EXPECT_EQ(u32(image, 28), uint32_t(c.rate * c.channels * c.bytes));
+        EXPECT_EQ(u16(image, 32), c.channels * c.bytes);
+        EXPECT_EQ(u16(image, 34), 8 * c.bytes);
+        EXPECT_EQ(u32(image, 40), uint32_t(c.data_size));
+        EXPECT_EQ(u32(image, 4), uint32_t(c.data_size + 36));
+        EXPECT_EQ(std::memcmp(image.data() + 36, "data", 4), 0);
+    }
+}
+
+TEST_F(MasterToWavefile, FormatsItCannotWriteGiveAnEmptyImage) {
+    constant_loop(1000, 1000);
+    const struct {
+        int16_t channels;
+        int32_t rate;
+        int16_t bytes;
+    } cases[] = {{3, 44100, 2}, {0, 44100, 2}, {2, 44100, 3}, {2, 0, 2}, {2, 48000, 2}, {1, -22050, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ASSERT_EQ(wavefile_output_size(c.channels, c.rate, c.bytes), 44);
+        std::vector<uint8_t> image(44);
+        master_to_wavefile(image.data(), c.channels, c.rate, c.bytes);
+        EXPECT_EQ(u32(image, 40), 0u);
+        EXPECT_EQ(u32(image, 4), 36u);
+    }
+}
+
+TEST_F(MasterToWavefile, SilentLoopGivesSilence) {
+    constant_loop(2000, 0);
+    const auto cd = render(2, 44100, 2);
+    EXPECT_EQ(engine().output_scale, 0.9f);
+    EXPECT_EQ(std::vector<uint8_t>(cd.begin() + 44, cd.end()), std::vector<uint8_t>(cd.size() - 44, 0));
+    const auto low = render(1, 22050, 1);
+    EXPECT_EQ(std::vector<uint8_t>(low.begin() + 44, low.end()),
+              std::vector<uint8_t>(low.size() - 44, 128));
+}
+
+// A constant loop of 10000 has the scale 32768 / 10000 x 0.9: full value 29491.2.
+TEST_F(MasterToWavefile, CdQualityScalesToNinetyPercentAndFadesTheLast441Frames) {
+    constant_loop(2000, 10000);
+    const auto image = render(2, 44100, 2);
+    EXPECT_EQ(sample16(image, 0), 29491);
+    EXPECT_EQ(sample16(image, 1), 29491);
+    EXPECT_EQ(sample16(image, 2 * 1558 + 1), 29491);  // last frame before the tail
+    EXPECT_EQ(sample16(image, 2 * 1559), 29491);      // first tail frame keeps its value
+    EXPECT_EQ(sample16(image, 2 * 1999), 66);         // last frame: 29491.2 / 441
+    EXPECT_EQ(sample16(image, 2 * 1999 + 1), 66);
+    for (int frame = 1560; frame < 2000; ++frame)
+        ASSERT_LT(sample16(image, 2 * frame), sample16(image, 2 * frame - 2)) << frame;
+
+    constant_loop(2000, -10000);
+    const auto negative = render(2, 44100, 2);
+    EXPECT_EQ(sample16(negative, 0), -29491);
+    EXPECT_EQ(sample16(negative, 2 * 1999), -66);
+}
+
+TEST_F(MasterToWavefile, LowQualityAveragesTheChannelsAndFades) {
+    constant_loop(2000, 10000);
+    auto image = render(1, 22050, 1);
+    ASSERT_EQ(image.size(), 1044u);
+    EXPECT_EQ(image[44], 243);             // 20000 x s / 512 + 128 = 243.2
+    EXPECT_EQ(image[44 + 558], 243);       // first tail frame
+    EXPECT_EQ(image[44 + 999], 128);       // 115.2 / 441 + 128
+
+    constant_loop(2000, -10000);
+    image = render(1, 22050, 1);
+    EXPECT_EQ(image[44], 12);              // -115.2 + 128 = 12.8
+    EXPECT_EQ(image[44 + 999], 127);       // -0.26 + 128
+
+    // A note panned hard left gives the single channel half the left level.
+    free_buffers();
+    ASSERT_EQ(alloc_buffers(2000, 500), 0);
+    set_volume_multiple(100.0f);
+    const std::vector<int16_t> note(1000, 1000);
+    paste_buffer(note.data(), 1000, 0, 1, 100, -1, 1.0f);
+    const auto cd = render(2, 44100, 2);
+    EXPECT_EQ(sample16(cd, 0), 29491);
+    EXPECT_EQ(sample16(cd, 1), 0);
+    image = render(1, 22050, 1);
+    EXPECT_EQ(image[44], 185);             // 29491.2 / 2 / 256 + 128 = 185.6
+}
+
+TEST_F(MasterToWavefile, HalfRateTakesEveryOtherFrameStartingWithTheFirst) {
+    constant_loop(2000, 10000);
+    for (int32_t frame = 1; frame < 2000; frame += 2) {
+        engine().master_buffer[2 * frame] = -10000;
+        engine().master_buffer[2 * frame + 1] = -10000;
+    }
+    const auto image = render(1, 22050, 1);
+    for (size_t i = 44; i < 44 + 550; ++i) ASSERT_EQ(image[i], 243) << i;
+}
+
+TEST_F(MasterToWavefile, ReverbIsMixedByItsWeight) {
+    constant_loop(2000, 0);
+    for (int32_t i = 0; i < 4000; ++i) engine().reverb_buffer[i] = 20000;
+    engine().reverb_amp = 0.5f;
+    const auto image = render(2, 44100, 2);
+    EXPECT_EQ(sample16(image, 0), 29491);
+    EXPECT_EQ(sample16(image, 2 * 1999), 66);
+}
+
+TEST_F(MasterToWavefile, LoopShorterThanTheFadeStillEndsAtOne441th) {
+    constant_loop(100, 10000);
+    const auto image = render(2, 44100, 2);
+    ASSERT_EQ(image.size(), 444u);
+    EXPECT_EQ(sample16(image, 2 * 99), 66);
+    EXPECT_LT(sample16(image, 0), 29491);
+}
+
+TEST_F(MasterToWavefile, LeavesPlaybackStateAlone) {
+    constant_loop(2000, 10000);
+    engine().play_pos = 1234;
+    render(2, 44100, 2);
+    EXPECT_EQ(engine().play_pos, 1234);
+    EXPECT_EQ(engine().play_state, -1);
+    engine().play_pos = 0;
+}
+
+TEST(StampWavHeader, WritesOnlyTheConstantFields) {
+    std::vector<uint8_t> image(48, 0xAB);
+    stamp_wav_header(image.data());
+    std::vector<uint8_t> expected(48, 0xAB);
+    std::memcpy(&expected[0], "RIFF", 4);
+    std::memcpy(&expected[8], "WAVEfmt \x10\0\0\0\x01\0", 14);
+    std::memcpy(&expected[36], "data", 4);
+    EXPECT_EQ(image, expected);
+}
+
+}  // namespace
