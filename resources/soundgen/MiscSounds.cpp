@@ -100,7 +100,8 @@ Buffer beads(Prng& rng, double length, const Envelope& rate, double peakRate, do
 {
     const size_t n = samplesFor(length);
     Buffer out(n, 0.0);
-    for (size_t i = 0; i < n; ++i) {
+    out[0] = 1.0;  // the first bead strikes as the hand starts moving
+    for (size_t i = 1; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         if (rng.unit() < rate.at(t) * peakRate / kRate)
             out[i] = rng.bipolar();
@@ -118,7 +119,11 @@ Buffer maracas(Prng& rng)
 
 Buffer shaker(Prng& rng)
 {
-    return beads(rng, 0.4, {.attack = 0.045, .decay = 0.05, .hold = 0.03}, 16000, 3600, 0.8, 1500);
+    // The beads slide along the egg, then strike its far end together.
+    Buffer out = beads(rng, 0.4, {.attack = 0.03, .decay = 0.03, .hold = 0.02}, 14000, 3600, 0.8, 1500);
+    mix(out, beads(rng, 0.3, {.attack = 0.002, .decay = 0.03}, 30000, 4200, 1.0, 1800), 1.6,
+        samplesFor(0.065));
+    return out;
 }
 
 // Jingle pairs, each a few inharmonic partials, struck in quick succession, and the head.

@@ -1,0 +1,35 @@
+// Measurements of the built-in sounds, from their WAV images: levels, timing, and
+// spectral figures (power spectrum, centroid, fundamental, best-lag correlation).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace soundcheck {
+
+constexpr double kRate = 44100.0;
+
+// The 16-bit samples after the canonical 44-byte header.
+std::vector<int16_t> samplesOf(std::span<const uint8_t> image);
+std::vector<int16_t> samplesOf(std::string_view resourceName);
+
+double peakDbfs(std::span<const int16_t> s);
+double meanOfFullScale(std::span<const int16_t> s);
+// Index of the first sample at or above the given level.
+size_t firstSampleAbove(std::span<const int16_t> s, double dbfs);
+
+// Average power spectrum (Hann frames of 2048, half overlap), bin k at k * 44100 / 2048 Hz.
+std::vector<double> powerSpectrum(std::span<const int16_t> s);
+double binHz();
+double spectralCentroidHz(std::span<const int16_t> s);
+double energyShareBelow(std::span<const int16_t> s, double hz);
+
+// The strongest spectral peak between lo and hi Hz, measured after the attack.
+double fundamentalHz(std::span<const int16_t> s, double lo, double hi);
+
+// Largest normalised cross-correlation over all lags, over the first 16384 samples.
+double bestLagCorrelation(std::span<const int16_t> a, std::span<const int16_t> b);
+
+}  // namespace soundcheck

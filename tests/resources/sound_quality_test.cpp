@@ -1,0 +1,154 @@
+// What a musician needs of each built-in sound, by measurement: a clean technical bar for
+// all of them, the character of each family, and siblings that really differ.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SoundMeasures.h"
+#include "WaveResources.h"
+
+namespace {
+
+using namespace soundcheck;
+
+std::vector<std::string> allSoundNames()
+{
+    std::vector<std::string> names;
+    for (const auto& i : tabulon::builtinInstruments())
+        names.emplace_back(i.key);
+    names.emplace_back("ACCENT");
+    names.emplace_back("REGULAR");
+    return names;
+}
+
+uint32_t le32(std::span<const uint8_t> b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+// Clicks and taps must stay short enough to sit between ticks.
+bool isShortStroke(const std::string& name)
+{
+    return name == "ACCENT" || name == "REGULAR" || name == "CONGTAP1" || name.rfind("SNRTAP", 0) == 0;
+}
+
+class EverySound : public testing::TestWithParam<std::string> {};
+
+TEST_P(EverySound, IsCanonicalMono16BitWave)
+{
+    const auto image = tabulon::findWaveResource(GetParam());
+    ASSERT_GE(image.size(), 44u);
+    const uint32_t dataBytes = le32(image, 40);
+    EXPECT_EQ(std::memcmp(image.data(), "RIFF", 4), 0);
+    EXPECT_EQ(le32(image, 4), 36 + dataBytes);
+    EXPECT_EQ(std::memcmp(image.data() + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(le32(image, 16), 16u);
+    EXPECT_EQ(le16(image, 20), 1);      // PCM
+    EXPECT_EQ(le16(image, 22), 1);      // mono
+    EXPECT_EQ(le32(image, 24), 44100u);
+    EXPECT_EQ(le32(image, 28), 88200u);
+    EXPECT_EQ(le16(image, 32), 2);
+    EXPECT_EQ(le16(image, 34), 16);
+    EXPECT_EQ(std::memcmp(image.data() + 36, "data", 4), 0);
+    EXPECT_EQ(dataBytes, image.size() - 44);
+    EXPECT_LE(dataBytes, 500000u);
+}
+
+TEST_P(EverySound, IsCleanLoudAndShapedLikeAStroke)
+{
+    const std::vector<int16_t> s = samplesOf(GetParam());
+    ASSERT_FALSE(s.empty());
+    const double peak = peakDbfs(s);
+    EXPECT_GE(peak, -1.0);
+    EXPECT_LE(peak, -0.1);  // also rules out clipped samples
+    EXPECT_LT(std::abs(meanOfFullScale(s)), 1e-3);
+    EXPECT_LE(firstSampleAbove(s, -40.0), static_cast<size_t>(0.002 * kRate)) << "silent lead-in";
+
+    const size_t tail = static_cast<size_t>(0.005 * kRate);
+    ASSERT_GT(s.size(), tail);
+    EXPECT_LT(peakDbfs(std::span(s).last(tail)), -60.0) << "does not end in silence";
+
+    const double seconds = static_cast<double>(s.size()) / kRate;
+    EXPECT_LE(seconds, isShortStroke(GetParam()) ? 0.150 : 1.55);
+    EXPECT_GE(seconds, 0.040);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltinSounds, EverySound, testing::ValuesIn(allSoundNames()),
+                         [](const auto& info) { return info.param; });
+
+std::vector<std::string> keysWhere(bool (*pick)(const tabulon::Instrument&))
+{
+    std::vector<std::string> keys;
+    for (const auto& i : tabulon::builtinInstruments())
+        if (pick(i))
+            keys.emplace_back(i.key);
+    return keys;
+}
+
+double centroid(const std::string& key) { return spectralCentroidHz(samplesOf(key)); }
+
+TEST(SoundFamilies, KicksLiveBelow150Hz)
+{
+    const auto kicks = keysWhere([](const auto& i) { return i.family == "Kick Drums"; });
+    ASSERT_EQ(kicks.size(), 8u);
+    for (const auto& k : kicks)
+        EXPECT_GT(energyShareBelow(samplesOf(k), 150.0), 0.6) << k;
+}
+
+TEST(SoundFamilies, HihatsAreBrighterThanSnaresWhichAreBrighterThanKicks)
+{
+    auto lowest = [](const std::vector<std::string>& keys) {
+        double v = 1e9;
+        for (const auto& k : keys)
+            v = std::min(v, centroid(k));
+        return v;
+    };
+    auto highest = [](const std::vector<std::string>& keys) {
+        double v = 0;
+        for (const auto& k : keys)
+            v = std::max(v, centroid(k));
+        return v;
+    };
+    const auto hihats = keysWhere([](const auto& i) { return i.family == "Hihats"; });
+    const auto snares = keysWhere([](const auto& i) { return i.key.rfind("SNARE", 0) == 0; });
+    const auto kicks = keysWhere([](const auto& i) { return i.family == "Kick Drums"; });
+    ASSERT_EQ(snares.size(), 6u);
+    EXPECT_GT(lowest(hihats), highest(snares));
+    EXPECT_GT(lowest(snares), highest(kicks));
+}
+
+TEST(SoundFamilies, CongasAreTunedHighAboveMidAboveLow)
+{
+    auto pitch = [](const char* key) { return fundamentalHz(samplesOf(key), 80.0, 700.0); };
+    const double mid = pitch("CONGMID1");
+    for (const char* high : {"CONGHI1", "CONGHI2"})
+        EXPECT_GT(pitch(high), mid * 1.1) << high;
+    for (const char* low : {"CONGLOW1", "CONGLO2"})
+        EXPECT_LT(pitch(low), mid / 1.1) << low;
+    // The tuning is where it was built: a real drum pitch, not an overtone.
+    EXPECT_NEAR(mid, 262.0, 15.0);
+}
+
+TEST(SoundFamilies, AccentClickIsBrighterAndLouderThanRegular)
+{
+    EXPECT_GT(centroid("ACCENT"), centroid("REGULAR") * 1.3);
+    EXPECT_GT(peakDbfs(samplesOf("ACCENT")), peakDbfs(samplesOf("REGULAR")) + 0.5);
+}
+
+// Within a family no sound is a near-copy of another, even shifted in time.
+TEST(SoundFamilies, NoTwoInstrumentsOfAFamilyAreNearCopies)
+{
+    const auto table = tabulon::builtinInstruments();
+    std::vector<std::vector<int16_t>> sounds;
+    for (const auto& i : table)
+        sounds.push_back(samplesOf(i.key));
+    for (size_t a = 0; a < table.size(); ++a)
+        for (size_t b = a + 1; b < table.size() && table[b].family == table[a].family; ++b)
+            EXPECT_LT(bestLagCorrelation(sounds[a], sounds[b]), 0.9) << table[a].key << " vs " << table[b].key;
+}
+
+}  // namespace
