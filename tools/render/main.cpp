@@ -29,6 +29,10 @@ int usageError(const std::string& problem) {
     return 1;
 }
 
+void warn(const std::string& file, const std::string& message) {
+    std::fprintf(stderr, "tabulon-render: %s: warning: %s\n", file.c_str(), message.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     if (paths.size() != 2) return usageError("expected two paths, IN.tbn and OUT.wav");
 
     try {
-        tabulon::renderDocumentToWav(paths[0], paths[1], quality);
+        tabulon::renderDocumentToWav(paths[0], paths[1], quality, warn);
     } catch (const tabulon::RenderError& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
         return 1;

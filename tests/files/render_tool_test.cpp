@@ -1,0 +1,145 @@
+// tabulon-render gives exactly the program's own export of an opened document, and on a
+// bad document says so in one line, exits with 1 and leaves no output behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/wait.h>
+
+#include "DocumentBytes.h"
+#include "ReverbPresets.h"
+#include "SampleDocuments.h"
+#include "TempFolder.h"
+#include "TestDoubles.h"
+#include "WaveImages.h"
+#include "WavExport.h"
+#include "clsReverbMonitor.h"
+
+namespace tabulon::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+struct ToolRun {
+    int status;
+    std::vector<std::string> errorLines;
+};
+
+ToolRun runRenderer(const TempFolder& folder, const std::string& arguments) {
+    const std::string errors = folder / "stderr.txt";
+    const std::string command = std::string(TABULON_RENDER_PATH) + " " + arguments + " 2>'" + errors + "' >/dev/null";
+    const int raw = std::system(command.c_str());
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);) run.errorLines.push_back(line);
+    std::remove(errors.c_str());
+    return run;
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+class RenderTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setUpEngineAsAtStartUp();
+        writeBytes(folder / "a.wav", makeWave(3000, 3));
+        writeBytes(folder / "b.wav", makeWave(1200, 6, 2, 22050, 8));
+    }
+    TempFolder folder;
+};
+
+// The program's record command right after opening: clicks off, the muted layer out, the
+// stored reverb preset rebuilt. The document stores the clicks on.
+TEST_F(RenderTool, WritesTheProgramsOwnExport) {
+    for (ExportQuality quality : {ExportQuality::CD, ExportQuality::Low}) {
+        std::vector<uint8_t> expected;
+        {
+            TestRhythm rhythm(2, 4, 3, 140);
+            rhythm.Options = {true, false, false, true, 1};
+            clsTrack& a = rhythm.addImported(folder / "a.wav");
+            a.setPan(-0.3f);
+            a.AddNoteByPos(1, 1, 1, 0.9f, 0.4f, 1.0f, true, false, true, false, 0);
+            clsTrack& b = rhythm.addImported(folder / "b.wav", {50, 0, true, "b.wav"});
+            b.AddNoteByPos(2, 2, 2, 1.0f, 0.0f, 1.0f, false, false, false, true, 0);
+            b.setIsAdded(false);
+            clsReverbMonitor reverb;
+            SelectReverb(reverb, true, 1);
+            RecordingProgress progress;
+            reverb.UpdateReverb(progress, rhythm.Song.UnitDelay());
+            expected = renderExport(quality);
+            rhythm.Song.setMetronomeOn(true);
+            rhythm.save(folder / "in.tbn");
+        }
+        const std::string option = quality == ExportQuality::CD ? "" : "--quality low ";
+        ToolRun run = runRenderer(folder, option + quoted(folder / "in.tbn") + " " + quoted(folder / "out.wav"));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_THAT(run.errorLines, ElementsAre());
+        EXPECT_EQ(readBytes(folder / "out.wav"), expected);
+    }
+}
+
+TEST_F(RenderTool, BadDocumentIsOneLineStatusOneAndNoOutput) {
+    TestRhythm rhythm(1, 4, 4, 120);
+    rhythm.addImported(folder / "a.wav");
+    rhythm.save(folder / "good.tbn");
+    std::vector<uint8_t> bytes = readBytes(folder / "good.tbn");
+    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 300);
+    writeBytes(folder / "short.tbn", truncated);
+    put32(bytes, 4, 12345);
+    writeBytes(folder / "foreign.tbn", bytes);
+
+    struct Case {
+        std::string document;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder / "short.tbn", "the file ends early"},
+        {folder / "foreign.tbn", "not a Tabulon rhythm document (wrong identifier words)"},
+        {folder / "missing.tbn", "no such file"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = runRenderer(folder, quoted(c.document) + " " + quoted(folder / "out.wav"));
+        EXPECT_EQ(run.status, 1) << c.document;
+        EXPECT_THAT(run.errorLines, ElementsAre("tabulon-render: " + c.document + ": " + c.message));
+        EXPECT_THAT(folder.names(), ElementsAre("a.wav", "b.wav", "foreign.tbn", "good.tbn", "short.tbn"));
+    }
+
+    // An output that exists already stays as it was.
+    writeBytes(folder / "out.wav", {1, 2, 3});
+    EXPECT_EQ(runRenderer(folder, quoted(folder / "short.tbn") + " " + quoted(folder / "out.wav")).status, 1);
+    EXPECT_EQ(readBytes(folder / "out.wav"), std::vector<uint8_t>({1, 2, 3}));
+}
+
+TEST_F(RenderTool, UnwritableOutputNamesTheOutput) {
+    TestRhythm rhythm(1, 4, 4, 120);
+    rhythm.save(folder / "in.tbn");
+    const std::string out = folder / "no-such-folder/out.wav";
+    ToolRun run = runRenderer(folder, quoted(folder / "in.tbn") + " " + quoted(out));
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errorLines.size(), 1u);
+    EXPECT_THAT(run.errorLines[0], StartsWith("tabulon-render: " + out + ": "));
+}
+
+TEST_F(RenderTool, ArgumentsAreChecked) {
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"--help", 0},
+        {"", 1},
+        {"only-one.tbn", 1},
+        {"--quality best a.tbn b.wav", 1},
+        {"--quality", 1},
+        {"--loud a.tbn b.wav", 1},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = runRenderer(folder, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.errorLines.size(), c.status == 0 ? 0u : 1u) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace tabulon::testing
