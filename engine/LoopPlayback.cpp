@@ -122,7 +122,7 @@ int32_t play_start(int32_t bars, int32_t beats_per_bar) {
     try {
         auto& e = engine();
         auto& p = playback();
-        std::lock_guard lock(p.lock);
+        std::unique_lock lock(p.lock);
         stop_locked();
         if (!loop_buffers_exist()) return 1;
         set_scale();
@@ -145,10 +145,17 @@ int32_t play_start(int32_t bars, int32_t beats_per_bar) {
         if (waveOutPrepareHeader(p.loop_device, p.loop_headers[0]) != wave_ok ||
             waveOutPrepareHeader(p.loop_device, p.loop_headers[1]) != wave_ok)
             return give_up();
-        // Reported before the first chunk can finish, so it always comes before (1, 2); and
-        // play_state is set before queuing, so the first completion notice is never missed.
-        report_position(999999, 1);
+
+        // The start is reported before the first chunk is queued, so it always comes before
+        // (1, 2), and without the lock, so the callback may itself stop or start playback.
+        // play_state is set first: a stop made meanwhile then closes the device as usual.
         e.play_state = 0;
+        const int32_t generation = e.generation;
+        lock.unlock();
+        report_position(999999, 1);
+        lock.lock();
+        if (e.generation != generation) return 1;  // stopped or restarted meanwhile
+
         if (waveOutWrite(p.loop_device, p.loop_headers[0]) != wave_ok) return give_up();
         if (waveOutWrite(p.loop_device, p.loop_headers[1]) != wave_ok) return give_up();
         return 0;

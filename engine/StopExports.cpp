@@ -26,12 +26,21 @@ void stop_locked() {
     // Every timer already set now carries a stale generation and only counts itself off.
     e.generation = next_generation(e.generation);
     const int32_t state = e.play_state;
-    if (state < 0) return;
-    // Stopped first, so the notices of the chunks the reset hands back are ignored.
-    e.play_state = stopped;
-    WaveOutHandle& device = state == previewing ? p.preview_device : p.loop_device;
-    waveOutReset(device);
-    waveOutClose(device);
+    if (state >= 0) {
+        // Stopped first, so the notices of the chunks the reset hands back are ignored.
+        e.play_state = stopped;
+        WaveOutHandle& device = state == previewing ? p.preview_device : p.loop_device;
+        waveOutReset(device);
+        waveOutClose(device);
+    }
+    // A partial stop (master_stop during a preview, test_master_reset) can leave a device
+    // open that play_state no longer names; close it too, or the next start could not open.
+    for (WaveOutHandle* device : {&p.loop_device, &p.preview_device}) {
+        if (*device) {
+            waveOutReset(*device);
+            waveOutClose(*device);
+        }
+    }
 }
 
 }  // namespace mixcore

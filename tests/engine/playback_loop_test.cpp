@@ -193,6 +193,14 @@ TEST_F(LoopPlayback, StartsThatCannotPlayFailCleanly) {
              free_buffers();
              return play_start(1, 3);
          }},
+        {"loop stopped by its own start report", [this] {
+             reports().set_hook([](Report r) {
+                 if (r == Report{999999, 1}) play_stop();
+             });
+             const int32_t result = play_start(1, 3);
+             reports().set_hook(nullptr);
+             return result;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
