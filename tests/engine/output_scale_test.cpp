@@ -65,6 +65,19 @@ TEST_F(SetScale, PeakIsTheLargestTruncatedMixOfMasterAndReverb) {
     }
 }
 
+TEST_F(SetScale, NearTiesFarApartResolveInExtendedPrecision) {
+    // Both mixes read 2^30 + 1 in double; only the later one reaches it in extended precision.
+    free_buffers();
+    ASSERT_EQ(alloc_buffers(50000, 1000), 0);
+    engine().reverb_amp = 1.0f / 16777216.0f;
+    place(10, (1 << 30) + 1, -1);
+    place(90000, (1 << 30) + 1, 0);
+    EXPECT_EQ(set_scale(), (1 << 30) + 1);
+    place(90000, 0, 0);
+    paste_buffer(nullptr, 0, 0, 1, 0, 0, 1.0f);  // marks the loop changed
+    EXPECT_EQ(set_scale(), 1 << 30);
+}
+
 TEST_F(SetScale, ScaleOfAWorkedPeak) {
     place(0, 10000, 0);
     EXPECT_EQ(set_scale(), 10000);
