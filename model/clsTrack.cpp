@@ -1,5 +1,6 @@
 #include "clsTrack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -43,23 +44,31 @@ std::string padToWidth(std::string text, int width) {
     return text;
 }
 
-std::vector<uint8_t> readWholeFile(const std::string& path) {
+// The WAV image of a file on disk, read no further than its header says: a header the
+// engine refuses stops the read after 44 bytes, and an accepted one bounds the data size.
+std::vector<uint8_t> readWaveFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw SampleFileError("cannot open " + path);
+    if (!std::filesystem::is_regular_file(path, ec)) throw SampleFileError("cannot open " + path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SampleFileError("cannot open " + path);
     in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) throw SampleFileError("cannot read " + path);
-    // The engine takes images of at most 2^31 - 1 bytes; keep one more so that a larger
-    // file is refused as too large without reading it all.
-    std::streamoff keep = std::min<std::streamoff>(size, std::streamoff(std::numeric_limits<int32_t>::max()) + 1);
-    std::vector<uint8_t> bytes(static_cast<size_t>(keep));
+    const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (keep > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), keep))
-        throw SampleFileError("cannot read " + path);
-    return bytes;
+    if (size < 0 || !in) throw SampleFileError("cannot read " + path);
+
+    auto readInto = [&](std::vector<uint8_t>& bytes, std::streamoff from, std::streamoff to) {
+        bytes.resize(static_cast<size_t>(to));
+        if (to > from && !in.read(reinterpret_cast<char*>(bytes.data() + from), to - from))
+            throw SampleFileError("cannot read " + path);
+    };
+    std::vector<uint8_t> image;
+    readInto(image, 0, std::min<std::streamoff>(size, 44));
+    if (image.size() < 44 || verify_wavefile(image.data()) != MIXCORE_WAV_OK) return image;
+    const int32_t dataSize = int32_t(uint32_t(image[40]) | uint32_t(image[41]) << 8 | uint32_t(image[42]) << 16 |
+                                     uint32_t(image[43]) << 24);
+    const std::streamoff wanted = 44 + std::streamoff(std::max(dataSize, 0));
+    readInto(image, 44, std::min(size, wanted));
+    return image;
 }
 
 const std::vector<int16_t>& noSample() {
@@ -179,7 +188,7 @@ bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
         if (image.empty()) throw ResourceMissingError("there is no built-in instrument \"" + key + "\"");
         if (!convertImage(image.data(), int64_t(image.size()))) return false;
     } else {
-        std::vector<uint8_t> image = readWholeFile(FilePath);
+        std::vector<uint8_t> image = readWaveFile(FilePath);
         if (!convertImage(image.data(), int64_t(image.size()))) return false;
     }
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
