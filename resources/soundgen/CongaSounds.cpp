@@ -47,10 +47,20 @@ Buffer conga(Prng& rng, const CongaStroke& s)
     return out;
 }
 
+// Fingertips near the rim: the upper modes speak more than the fundamental.
 Buffer tap(Prng& rng)
 {
-    return conga(rng, {.hz = 350, .glide = 0.05, .ring = 0.035, .bright = 0.6, .slap = 0.5,
-                       .slapDecay = 0.004, .length = 0.2, .dampAt = 0.09});
+    using namespace membrane;
+    Buffer out = silence(0.2);
+    addModes(out, {340, 0.04, 0.015},
+             {{m01, 0.35, 0.03}, {m11, 1.0, 0.028}, {m21, 0.8, 0.022}, {m31, 0.5, 0.018},
+              {m41, 0.3, 0.014}},
+             0.8);
+    mix(out,
+        noiseBurst(out.size(), rng, {Biquad::bandpass(3500, 0.9)}, {.attack = 0.0003, .decay = 0.003}),
+        0.4);
+    damp(out, 0.08, 0.03);
+    return out;
 }
 Buffer tup(Prng& rng)
 {

@@ -27,14 +27,15 @@ Buffer banyaMuted(Prng& rng)
     return out;
 }
 
-// The open bass stroke: the pitch rises as the wrist presses into the head.
+// The open bass stroke slapped with the flat fingers: a booming head that sinks in pitch.
 Buffer banyaSlap(Prng& rng)
 {
     Buffer out = silence(1.3);
-    const Pitch bend{128, -0.28, 0.11};
-    addModes(out, bend, {{1.0, 1.0, 0.26}, {2.0, 0.18, 0.12}, {m11, 0.2, 0.05}, {m21, 0.12, 0.03}},
+    const Pitch bend{142, 0.3, 0.06};
+    addModes(out, bend,
+             {{m01, 1.0, 0.22}, {m11, 0.35, 0.08}, {m21, 0.3, 0.05}, {m02, 0.15, 0.04}, {m31, 0.12, 0.03}},
              0.8);
-    mix(out, handNoise(out.size(), rng, 1500, 0.012), 0.7);
+    mix(out, handNoise(out.size(), rng, 1500, 0.012), 0.9);
     mix(out, noiseBurst(out.size(), rng, {Biquad::lowpass(600, 0.7)}, {.attack = 0.0005, .decay = 0.01}),
         0.5);
     damp(out, 1.0, 0.25);
@@ -132,7 +133,7 @@ Buffer uduFinger(Prng& rng)
 Buffer uduTone(Prng& rng)
 {
     Buffer out = silence(1.0);
-    const Pitch bloop{118, -0.3, 0.05};
+    const Pitch bloop{96, -0.35, 0.045};
     addModes(out, bloop, {{1.0, 1.0, 0.15}, {2.0, 0.12, 0.08}, {3.0, 0.04, 0.05}}, 1.0);
     Buffer air = noiseBurst(out.size(), rng, {Biquad::lowpass(380, 0.7)},
                             {.attack = 0.004, .decay = 0.03});

@@ -53,7 +53,7 @@ Buffer hat(Prng& rng, const Hat& h)
 
 Buffer closed1(Prng& rng)
 {
-    return hat(rng, {.base = 310, .centre = 9000, .q = 1.0, .cut = 7000, .noise = 0.4,
+    return hat(rng, {.base = 310, .centre = 8500, .q = 1.0, .cut = 6000, .noise = 0.4,
                      .env = {.attack = 0.0003, .decay = 0.035}, .length = 0.3, .stick = 0.15});
 }
 Buffer closed2(Prng& rng)
@@ -63,12 +63,12 @@ Buffer closed2(Prng& rng)
 }
 Buffer closed3(Prng& rng)
 {
-    return hat(rng, {.base = 350, .centre = 10500, .q = 0.9, .cut = 7500, .noise = 0.5,
+    return hat(rng, {.base = 350, .centre = 9500, .q = 0.9, .cut = 6500, .noise = 0.5,
                      .env = {.attack = 0.0005, .decay = 0.07}, .length = 0.5});
 }
 Buffer closed4(Prng& rng)
 {
-    return hat(rng, {.base = 300, .centre = 11000, .q = 0.7, .cut = 8000, .noise = 0.8,
+    return hat(rng, {.base = 300, .centre = 10000, .q = 0.7, .cut = 7000, .noise = 0.8,
                      .env = {.attack = 0.0015, .decay = 0.045}, .length = 0.35});
 }
 Buffer closed5(Prng& rng)
@@ -79,7 +79,7 @@ Buffer closed5(Prng& rng)
 }
 Buffer closed6(Prng& rng)
 {
-    return hat(rng, {.base = 380, .centre = 12500, .q = 0.8, .cut = 10000, .noise = 0.45,
+    return hat(rng, {.base = 380, .centre = 11500, .q = 0.8, .cut = 8500, .noise = 0.45,
                      .env = {.attack = 0.0002, .decay = 0.022}, .length = 0.2, .stick = 0.2});
 }
 Buffer closed7(Prng& rng)
@@ -96,7 +96,7 @@ Buffer open1(Prng& rng)
 }
 Buffer open2(Prng& rng)
 {
-    return hat(rng, {.base = 365, .centre = 11000, .q = 0.8, .cut = 8000, .noise = 0.55,
+    return hat(rng, {.base = 365, .centre = 10000, .q = 0.8, .cut = 7000, .noise = 0.55,
                      .env = {.attack = 0.001, .decay = 0.03, .tailLevel = 0.6, .tailDecay = 0.22},
                      .length = 1.2, .closeAt = 1.1});
 }

@@ -43,25 +43,25 @@ Buffer kick(Prng& rng, const Kick& k)
 Buffer kick1(Prng& rng)
 {
     return kick(rng, {.hz = 62, .drop = 1.9, .dropTime = 0.012,
-                      .body = {.attack = 0.0004, .decay = 0.09, .hold = 0.02}, .click = 0.55,
-                      .clickHz = 4000, .drive = 1.2, .length = 0.7});
+                      .body = {.attack = 0.0004, .decay = 0.045, .hold = 0.02}, .click = 0.55,
+                      .clickHz = 4000, .drive = 1.2, .length = 0.5});
 }
 Buffer kick2(Prng& rng)
 {
     return kick(rng, {.hz = 55, .drop = 2.2, .dropTime = 0.02,
-                      .body = {.attack = 0.0004, .decay = 0.17, .hold = 0.03}, .click = 0.25,
-                      .clickHz = 3000, .drive = 2.0, .length = 1.2});
+                      .body = {.attack = 0.0004, .decay = 0.085, .hold = 0.03}, .click = 0.25,
+                      .clickHz = 3000, .drive = 2.0, .length = 0.9});
 }
 Buffer kick3(Prng& rng)
 {
-    return kick(rng, {.hz = 47, .drop = 1.4, .dropTime = 0.04,
-                      .body = {.attack = 0.0006, .decay = 0.4, .hold = 0.05}, .click = 0.1,
+    return kick(rng, {.hz = 51, .drop = 1.4, .dropTime = 0.04,
+                      .body = {.attack = 0.0006, .decay = 0.3, .hold = 0.05}, .click = 0.1,
                       .clickHz = 2500, .drive = 1.0, .length = 1.5, .dampAt = 1.15});
 }
 Buffer kick4(Prng& rng)
 {
     Buffer out = kick(rng, {.hz = 68, .drop = 0.5, .dropTime = 0.015,
-                            .body = {.attack = 0.0004, .decay = 0.11, .hold = 0.01}, .click = 0.3,
+                            .body = {.attack = 0.0004, .decay = 0.07, .hold = 0.01}, .click = 0.3,
                             .clickHz = 2200, .drive = 1.3, .length = 0.8, .thump = 0.35});
     mix(out, noiseBurst(out.size(), rng, {Biquad::lowpass(300, 0.7)}, {.attack = 0.001, .decay = 0.02}),
         0.35);
@@ -70,24 +70,24 @@ Buffer kick4(Prng& rng)
 Buffer kick5(Prng& rng)
 {
     return kick(rng, {.hz = 52, .drop = 4.0, .dropTime = 0.018,
-                      .body = {.attack = 0.0004, .decay = 0.22, .hold = 0.06}, .click = 0.3,
+                      .body = {.attack = 0.0004, .decay = 0.12, .hold = 0.06}, .click = 0.3,
                       .clickHz = 3500, .drive = 3.5, .length = 1.5, .dampAt = 1.15});
 }
 Buffer kick6(Prng& rng)
 {
-    return kick(rng, {.hz = 42, .drop = 0.8, .dropTime = 0.06,
-                      .body = {.attack = 0.003, .decay = 0.33, .hold = 0.08}, .click = 0.05,
+    return kick(rng, {.hz = 40, .drop = 0.4, .dropTime = 0.04,
+                      .body = {.attack = 0.005, .decay = 0.25, .hold = 0.08}, .click = 0.05,
                       .clickHz = 1500, .drive = 1.0, .length = 1.5, .dampAt = 1.15});
 }
 Buffer kick7(Prng& rng)
 {
     return kick(rng, {.hz = 82, .drop = 1.8, .dropTime = 0.01,
-                      .body = {.attack = 0.0003, .decay = 0.055, .hold = 0.01}, .click = 0.6,
+                      .body = {.attack = 0.0003, .decay = 0.04, .hold = 0.01}, .click = 0.6,
                       .clickHz = 5000, .drive = 1.5, .length = 0.5});
 }
 Buffer kick8(Prng& rng)
 {
-    return kick(rng, {.hz = 38, .drop = 3.0, .dropTime = 0.09,
+    return kick(rng, {.hz = 36, .drop = 3.5, .dropTime = 0.09,
                       .body = {.attack = 0.0005, .decay = 0.45, .hold = 0.1}, .click = 0.2,
                       .clickHz = 3000, .drive = 2.5, .length = 1.5, .dampAt = 1.15});
 }

@@ -70,7 +70,7 @@ Buffer cowbell(Prng& rng)
 Buffer hiQ(Prng& rng)
 {
     Buffer out = silence(0.15);
-    addModes(out, {950, 2.4, 0.012}, {{1.0, 1.0, 0.03}, {2.0, 0.15, 0.015}}, 1.0);
+    addModes(out, {1350, 1.8, 0.01}, {{1.0, 1.0, 0.03}, {2.0, 0.15, 0.015}}, 1.0);
     mix(out, tick(out.size(), rng, 6000, 0.001), 0.25);
     damp(out, 0.11, 0.03);
     return out;

@@ -59,15 +59,15 @@ Buffer snare2(Prng& rng)
 }
 Buffer snare3(Prng& rng)
 {
-    return snare(rng, {.hz = 165, .toneDecay = 0.09, .tone = 1.0, .wiresLow = 1000, .wiresHigh = 6000,
-                       .wires = {.attack = 0.001, .decay = 0.17}, .wiresLevel = 0.6, .crack = 0.3,
+    return snare(rng, {.hz = 165, .toneDecay = 0.09, .tone = 0.8, .wiresLow = 1200, .wiresHigh = 7000,
+                       .wires = {.attack = 0.001, .decay = 0.17}, .wiresLevel = 1.0, .crack = 0.3,
                        .length = 1.2});
 }
 Buffer snare4(Prng& rng)
 {
     Buffer out = snare(rng, {.hz = 215, .toneDecay = 0.05, .tone = 0.5, .wiresLow = 1500,
-                             .wiresHigh = 16000, .wires = {.attack = 0.0003, .decay = 0.13},
-                             .wiresLevel = 1.1, .crack = 0.2, .length = 0.9});
+                             .wiresHigh = 11000, .wires = {.attack = 0.0003, .decay = 0.13},
+                             .wiresLevel = 1.0, .crack = 0.2, .length = 0.9});
     normalise(out);
     saturate(out, 1.8);
     return out;

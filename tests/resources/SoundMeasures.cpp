@@ -128,28 +128,26 @@ double fundamentalHz(std::span<const int16_t> s, double lo, double hi)
     return bestHz;
 }
 
-double bestLagCorrelation(std::span<const int16_t> a, std::span<const int16_t> b)
+CorrelationWindow::CorrelationWindow(std::span<const int16_t> s)
 {
-    constexpr size_t window = 16384;
-    a = a.first(std::min(a.size(), window));
-    b = b.first(std::min(b.size(), window));
-    const size_t size = 2 * window;  // no wrap-around between the two windows
-    std::vector<Complex> fa = transform(a, size);
-    const std::vector<Complex> fb = transform(b, size);
-    double ea = 0.0;
-    double eb = 0.0;
-    for (int16_t v : a)
-        ea += (v / 32768.0) * (v / 32768.0);
-    for (int16_t v : b)
-        eb += (v / 32768.0) * (v / 32768.0);
-    // Inverse transform of A * conj(B) by conjugating around the forward transform.
-    for (size_t k = 0; k < size; ++k)
-        fa[k] = std::conj(fa[k] * std::conj(fb[k]));
-    soundgen::Fft(size).forward(fa);
+    s = s.first(std::min(s.size(), kLength));
+    spectrum_ = transform(s, 2 * kLength);  // room for every lag without wrap-around
+    for (int16_t v : s)
+        energy_ += (v / 32768.0) * (v / 32768.0);
+}
+
+double CorrelationWindow::bestLagCorrelation(const CorrelationWindow& other) const
+{
+    static const soundgen::Fft fft(2 * kLength);
+    // The inverse transform of A * conj(B), by conjugating around the forward transform.
+    std::vector<Complex> product(spectrum_.size());
+    for (size_t k = 0; k < product.size(); ++k)
+        product[k] = std::conj(spectrum_[k] * std::conj(other.spectrum_[k]));
+    fft.forward(product);
     double best = 0.0;
-    for (const Complex& c : fa)
-        best = std::max(best, std::abs(c.real()) / static_cast<double>(size));
-    return best / std::sqrt(ea * eb);
+    for (const Complex& c : product)
+        best = std::max(best, std::abs(c.real()) / static_cast<double>(product.size()));
+    return best / std::sqrt(energy_ * other.energy_);
 }
 
 }  // namespace soundcheck

@@ -2,6 +2,7 @@
 // spectral figures (power spectrum, centroid, fundamental, best-lag correlation).
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -29,7 +30,17 @@ double energyShareBelow(std::span<const int16_t> s, double hz);
 // The strongest spectral peak between lo and hi Hz, measured after the attack.
 double fundamentalHz(std::span<const int16_t> s, double lo, double hi);
 
-// Largest normalised cross-correlation over all lags, over the first 16384 samples.
-double bestLagCorrelation(std::span<const int16_t> a, std::span<const int16_t> b);
+// The first 16384 samples of a sound, transformed once for correlating with others.
+class CorrelationWindow {
+public:
+    static constexpr size_t kLength = 16384;
+    explicit CorrelationWindow(std::span<const int16_t> s);
+    // Largest normalised cross-correlation with other over all lags.
+    double bestLagCorrelation(const CorrelationWindow& other) const;
+
+private:
+    std::vector<std::complex<double>> spectrum_;
+    double energy_ = 0.0;
+};
 
 }  // namespace soundcheck

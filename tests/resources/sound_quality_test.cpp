@@ -143,12 +143,12 @@ TEST(SoundFamilies, AccentClickIsBrighterAndLouderThanRegular)
 TEST(SoundFamilies, NoTwoInstrumentsOfAFamilyAreNearCopies)
 {
     const auto table = tabulon::builtinInstruments();
-    std::vector<std::vector<int16_t>> sounds;
+    std::vector<CorrelationWindow> sounds;
     for (const auto& i : table)
-        sounds.push_back(samplesOf(i.key));
+        sounds.emplace_back(samplesOf(i.key));
     for (size_t a = 0; a < table.size(); ++a)
         for (size_t b = a + 1; b < table.size() && table[b].family == table[a].family; ++b)
-            EXPECT_LT(bestLagCorrelation(sounds[a], sounds[b]), 0.9) << table[a].key << " vs " << table[b].key;
+            EXPECT_LT(sounds[a].bestLagCorrelation(sounds[b]), 0.9) << table[a].key << " vs " << table[b].key;
 }
 
 }  // namespace
