@@ -1,6 +1,7 @@
 #include "PortAudioSession.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -10,6 +11,19 @@ namespace mixcore {
 namespace {
 
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void ignore_jack_message(const char*) {}
+
+// JACK's client library (loaded with PortAudio, and by ALSA's jack plugin while devices are
+// probed) prints every failed connection to stderr. Where it is present, its message
+// printers are replaced by silent ones; it is looked up, not linked, since not every
+// PortAudio build uses it.
+void silence_jack() {
+    using SetPrinter = void (*)(void (*)(const char*));
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
+        if (auto set = reinterpret_cast<SetPrinter>(dlsym(RTLD_DEFAULT, name))) set(ignore_jack_message);
+    }
+}
 
 bool initialised = false;
 
@@ -25,6 +39,7 @@ PaDeviceIndex PortAudioSession::default_output() {
     if (!initialised) {
         setenv("JACK_NO_START_SERVER", "1", 0);
         snd_lib_error_set_handler(ignore_alsa_error);
+        silence_jack();
         if (Pa_Initialize() != paNoError) return paNoDevice;
         initialised = true;
     }

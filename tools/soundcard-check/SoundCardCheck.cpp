@@ -1,0 +1,83 @@
+// The sound card through PortAudio's default output device (MIXCORE_AUDIO unset): buffers
+// complete in order, exactly once each, on a thread of their own; and a short loop reports
+// its beats in order. The output is paced only roughly by an audio server's null sink, so
+// only order and counts are checked, never timing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/WaveDevice.h"
+#include "playback_support.h"
+
+using namespace playback_test;
+using namespace mixcore;
+
+namespace {
+
+struct Notices {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<WaveHeader*> headers;
+    std::vector<std::thread::id> threads;
+
+    static void handler(WaveHeader* header, void* self) {
+        auto& n = *static_cast<Notices*>(self);
+        std::lock_guard lock(n.mutex);
+        n.headers.push_back(header);
+        n.threads.push_back(std::this_thread::get_id());
+        n.arrived.notify_all();
+    }
+};
+
+class SoundCard : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        unsetenv("MIXCORE_AUDIO");
+    }
+};
+
+TEST_F(SoundCard, BuffersCompleteInOrderExactlyOnceEach) {
+    const WaveFormat stereo{wave_format_pcm, 2, 44100, 176400, 4, 16, 0};
+    Notices notices;
+    WaveResult result = wave_error;
+    auto device = open_wave_device(stereo, Notices::handler, &notices, result);
+    ASSERT_TRUE(device) << "no sound card output (result " << result << ")";
+
+    std::vector<std::vector<int16_t>> data(6, std::vector<int16_t>(2 * 2205, 0));
+    std::vector<WaveHeader> headers(6);
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        for (std::size_t v = 0; v < data[i].size(); ++v) data[i][v] = int16_t((v % 64) * 200 - 6400);
+        headers[i].data = data[i].data();
+        headers[i].length_bytes = uint32_t(data[i].size() * 2);
+        headers[i].flags = WaveHeader::prepared | WaveHeader::queued;
+        ASSERT_EQ(device->write(headers[i]), wave_ok);
+    }
+    {
+        std::unique_lock lock(notices.mutex);
+        ASSERT_TRUE(notices.arrived.wait_for(lock, generous, [&] { return notices.headers.size() >= 6; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // room for a wrong extra notice
+    ASSERT_EQ(device->close(), wave_ok);
+
+    std::vector<WaveHeader*> expected;
+    for (auto& h : headers) expected.push_back(&h);
+    EXPECT_EQ(notices.headers, expected);
+    for (auto id : notices.threads) EXPECT_NE(id, std::this_thread::get_id());
+    for (auto& h : headers) EXPECT_EQ(h.flags.load(), WaveHeader::prepared | WaveHeader::done);
+}
+
+TEST_F(SoundCard, LoopReportsItsBeatsInOrder) {
+    make_loop(2, 2, 4410);
+    ASSERT_EQ(play_start(2, 2), 0) << "Couldn't open wave output device.";
+    ASSERT_TRUE(reports().wait_for(10));
+    play_stop();
+    auto seen = reports().snapshot();
+    ASSERT_GE(seen.size(), 10u);
+    seen.resize(10);
+    EXPECT_EQ(seen, (std::vector<Report>{{999999, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}}));
+    EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
+    EXPECT_FALSE(loop_device_open());
+}
+
+}  // namespace
