@@ -1,9 +1,11 @@
 // Arithmetic shared by the sample effects and the reverb: float-to-integer truncation that
-// never invokes undefined behaviour, the recursive smoothing filter and the distortion curve.
+// never invokes undefined behaviour, the exact integer form of trunc(source x gain + target),
+// the recursive smoothing filter and the distortion curve.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace mixcore::effects {
 
@@ -18,6 +20,58 @@ inline int64_t truncate_toward_zero(long double x) {
 // Truncated and kept to its low 32 bits, as the engine's int32 buffers hold it.
 inline int32_t truncate_to_int32(long double x) {
     return static_cast<int32_t>(static_cast<uint32_t>(truncate_toward_zero(x)));
+}
+
+// trunc(source x g + target) for int32 source and target and a float gain g, defined in
+// extended precision (a delay line's new value, or a mixed value of master and reverb). For a
+// gain g = m / 2^k with integer m, |m| < 2^24 (or |m| < 2^31 when k = 0) and 0 <= k <= 31,
+// the exact value is N / 2^k with the integer N = source x m + target x 2^k, and
+// |N| <= 2^31 x 2^24 + 2^31 x 2^31 < 2^63 (k = 0: 2^31 x 2^31 + 2^31 < 2^63). Such a value
+// is representable in long double's 64-bit significand, and so is the product source x g,
+// so long double forms it without rounding and truncates exactly the value that this
+// integer arithmetic yields. Every gain of a preset line (0.05 .. 0.95) qualifies.
+struct ExactGain {
+    int64_t multiplier;
+    int shift;
+
+    // With P = source x m, the value is target + P / 2^k, whose floor S is target + (P >> k)
+    // (an arithmetic shift floors). It is an integer when P's low k bits are 0; otherwise
+    // truncation toward zero is the floor for positive values and S + 1 for negative ones.
+    int32_t apply(int32_t source, int32_t target) const {
+        const int64_t product = int64_t{source} * multiplier;
+        const int64_t floor = int64_t{target} + (product >> shift);
+        const bool fraction = (product & ((int64_t{1} << shift) - 1)) != 0;
+        return static_cast<int32_t>(floor + (fraction && floor < 0 ? 1 : 0));
+    }
+};
+
+// Any other gain (tiny, huge or not finite): the extended-precision formula as written.
+struct ExtendedGain {
+    long double gain;
+
+    int32_t apply(int32_t source, int32_t target) const {
+        return truncate_to_int32(source * gain + target);
+    }
+};
+
+inline std::optional<ExactGain> exact_gain(float gain) {
+    if (!std::isfinite(gain) || !(std::fabs(gain) < 0x1p31f)) return std::nullopt;
+    if (gain == 0.0f) return ExactGain{0, 0};
+    int exponent = 0;
+    const float fraction = std::frexp(gain, &exponent);  // 0.5 <= |fraction| < 1
+    // A float carries at most 24 significant bits, so this is an integer.
+    int64_t multiplier = static_cast<int64_t>(std::ldexp(fraction, 24));
+    int shift = 24 - exponent;
+    while (shift > 0 && multiplier % 2 == 0) {
+        multiplier /= 2;
+        --shift;
+    }
+    if (shift < 0) {  // an integer gain: |multiplier x 2^-shift| < 2^31
+        multiplier *= int64_t{1} << -shift;
+        shift = 0;
+    }
+    if (shift > 31) return std::nullopt;
+    return ExactGain{multiplier, shift};
 }
 
 // Recursive smoothing over interleaved values with `channels` values per frame:
