@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/WaveOut.h"
 #include "playback_support.h"
 
 using namespace playback_test;
@@ -294,6 +295,28 @@ TEST_F(LoopPlayback, SignOffStopsAndReleasesEveryHeader) {
     auto& p = mixcore::playback();
     for (const auto* header : {&p.loop_headers[0], &p.loop_headers[1], &p.preview_header})
         EXPECT_EQ(header->flags.load() & (mixcore::WaveHeader::prepared | mixcore::WaveHeader::queued), 0u);
+}
+
+void ignore_timer(uint32_t) {}
+
+TEST_F(LoopPlayback, ARefillTimerThatCannotBeSetStopsTheLoop) {
+    make_loop(1, 3, 4410);
+    // Fill the timer thread up with long timers, so the first notice cannot set its refill.
+    int filled = 0;
+    while (mixcore::timeSetEvent(1500, 25, ignore_timer, 0) != 0) ++filled;
+    ASSERT_GT(filled, 0);
+    ASSERT_EQ(play_start(1, 3), 0);
+    // The notice that could not set its timer stops the loop from the completion thread.
+    ASSERT_TRUE(eventually([] { return play_state() == -1; }));
+    EXPECT_TRUE(eventually([] { return !loop_device_open(); }));
+    EXPECT_EQ(prop_num_timers(), 0);
+    EXPECT_EQ(reports().snapshot(), (std::vector<Report>{{999999, 1}, {1, 2}}));
+
+    // Once the timers have run, the loop starts and goes on as usual.
+    ASSERT_TRUE(eventually([] { return mixcore::timeSetEvent(0, 25, ignore_timer, 0) != 0; }));
+    reports().clear();
+    ASSERT_EQ(play_start(1, 3), 0);
+    EXPECT_TRUE(reports().wait_for(4));
 }
 
 }  // namespace
