@@ -93,8 +93,8 @@ Buffer tom(Prng& rng, double hz, double ring, double length)
 Buffer lowTom(Prng& rng) { return tom(rng, 98, 0.22, 1.2); }
 Buffer midTom(Prng& rng) { return tom(rng, 146, 0.18, 1.0); }
 
-// Beads hitting the shell: sparse impulses whose rate follows the shake, through the
-// resonance of the body.
+// Beads hitting the shell: sparse impulses whose rate and strength follow the shake,
+// through the resonance of the body.
 Buffer beads(Prng& rng, double length, const Envelope& rate, double peakRate, double hz, double q,
              double cut)
 {
@@ -103,8 +103,9 @@ Buffer beads(Prng& rng, double length, const Envelope& rate, double peakRate, do
     out[0] = 1.0;  // the first bead strikes as the hand starts moving
     for (size_t i = 1; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        if (rng.unit() < rate.at(t) * peakRate / kRate)
-            out[i] = rng.bipolar();
+        const double activity = rate.at(t);
+        if (rng.unit() < activity * peakRate / kRate)
+            out[i] = rng.bipolar() * std::sqrt(activity);
     }
     apply(out, Biquad::bandpass(hz, q));
     apply(out, Biquad::highpass(cut, 0.7));

@@ -104,6 +104,25 @@ double energyShareBelow(std::span<const int16_t> s, double hz)
     return below / total;
 }
 
+double decaySeconds(std::span<const int16_t> s, double db)
+{
+    constexpr size_t window = 220;
+    std::vector<double> rms;
+    for (size_t at = 0; at + window <= s.size(); at += window) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + window; ++i)
+            sum += static_cast<double>(s[i]) * s[i];
+        rms.push_back(std::sqrt(sum / window));
+    }
+    const double peak = rms.empty() ? 0.0 : *std::max_element(rms.begin(), rms.end());
+    const double threshold = peak * std::pow(10.0, -db / 20.0);
+    size_t last = 0;
+    for (size_t i = 0; i < rms.size(); ++i)
+        if (rms[i] >= threshold)
+            last = i;
+    return static_cast<double>((last + 1) * window) / kRate;
+}
+
 double fundamentalHz(std::span<const int16_t> s, double lo, double hi)
 {
     // 4096 samples from 20 ms on, Hann-windowed and zero-padded for a fine bin spacing.

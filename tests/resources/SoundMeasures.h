@@ -27,6 +27,9 @@ double binHz();
 double spectralCentroidHz(std::span<const int16_t> s);
 double energyShareBelow(std::span<const int16_t> s, double hz);
 
+// Time from the start until the level (RMS over 5 ms) has fallen db below its peak.
+double decaySeconds(std::span<const int16_t> s, double db);
+
 // The strongest spectral peak between lo and hi Hz, measured after the attack.
 double fundamentalHz(std::span<const int16_t> s, double lo, double hi);
 

@@ -151,4 +151,34 @@ TEST(SoundFamilies, NoTwoInstrumentsOfAFamilyAreNearCopies)
             EXPECT_LT(sounds[a].bestLagCorrelation(sounds[b]), 0.9) << table[a].key << " vs " << table[b].key;
 }
 
+// Noise-based siblings hardly ever correlate, so they must also differ in what the ear
+// follows: brightness or length.
+TEST(SoundFamilies, NoisySiblingsDifferInBrightnessOrLength)
+{
+    auto hatsAndSnares = keysWhere([](const auto& i) {
+        return i.family == "Hihats" || i.key.rfind("SNARE", 0) == 0;
+    });
+    struct Figures {
+        std::string key;
+        double centroid;
+        double decay;
+    };
+    std::vector<Figures> figures;
+    for (const auto& k : hatsAndSnares) {
+        const auto s = samplesOf(k);
+        figures.push_back({k, spectralCentroidHz(s), decaySeconds(s, 40.0)});
+    }
+    auto apart = [](double a, double b, double ratio) { return std::max(a, b) >= ratio * std::min(a, b); };
+    for (size_t a = 0; a < figures.size(); ++a)
+        for (size_t b = a + 1; b < figures.size(); ++b) {
+            const Figures& x = figures[a];
+            const Figures& y = figures[b];
+            if (x.key.substr(0, 3) != y.key.substr(0, 3))
+                continue;  // siblings share the start of their key: CHHAT, OHHAT, PEDALHI, SNARE
+            EXPECT_TRUE(apart(x.centroid, y.centroid, 1.1) || apart(x.decay, y.decay, 1.2))
+                << x.key << " (" << x.centroid << " Hz, " << x.decay << " s) vs " << y.key << " ("
+                << y.centroid << " Hz, " << y.decay << " s)";
+        }
+}
+
 }  // namespace
