@@ -1,6 +1,9 @@
 // Rendering one pass of the loop, with its reverb and scaled like playback, into a WAV
 // file image: CD quality (2 channels, 44100 Hz, 16 bits) or low quality (1 channel,
 // 22050 Hz, 8 bits). The last 441 output frames fade out linearly.
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "EngineState.h"
@@ -11,6 +14,7 @@ using mixcore::engine;
 namespace {
 
 constexpr int64_t kTailFrames = 441;
+constexpr int kBlockValues = 512;  // values rendered together on the fast path
 
 // Sizes of the image for one format and the current loop. Formats the renderer cannot
 // write (channels or bytes per sample other than 1 or 2, a rate outside 1..44100, or an
@@ -63,58 +67,203 @@ inline int64_t trunc_to_int(long double x) {
 }
 
 // Writes one value: 16-bit values as their low 16 bits, 8-bit values as their low 8 bits.
-inline uint8_t* put(uint8_t* out, int64_t value, int16_t bytes) {
-    if (bytes == 2) {
+template <int Bytes>
+inline uint8_t* put(uint8_t* out, int64_t value) {
+    if constexpr (Bytes == 2) {
         mixcore::write_u16le(out, uint16_t(value));
-        return out + 2;
+    } else {
+        *out = uint8_t(value);
     }
-    *out = uint8_t(value);
-    return out + 1;
+    return out + Bytes;
 }
 
-// Fade factor of tail frame k (k = 0 .. 440): (441 - k) x (1/441 as a float).
-inline long double tail_factor(int64_t k) {
-    constexpr float inverse_441 = 0.0022675737f;
-    return (long double)(kTailFrames - k) * (long double)inverse_441;
+// put<Bytes> for a block of kBlockValues values; 16-bit values go out as one copy on
+// little-endian hosts.
+template <int Bytes>
+inline uint8_t* put_block(uint8_t* out, const int32_t* values) {
+    if constexpr (Bytes == 2 && std::endian::native == std::endian::little) {
+        int16_t narrow[kBlockValues];
+        for (int i = 0; i < kBlockValues; ++i) narrow[i] = int16_t(values[i]);
+        std::memcpy(out, narrow, sizeof narrow);
+        return out + sizeof narrow;
+    } else {
+        for (int i = 0; i < kBlockValues; ++i) out = put<Bytes>(out, values[i]);
+        return out;
+    }
 }
 
-// Every product and sum is formed in extended precision and truncated toward zero.
-void render(uint8_t* out, int16_t channels, int16_t bytes, const ExportPlan& plan) {
-    const auto& e = engine();
-    const int32_t* master = e.master_buffer.get();
-    const int32_t* reverb = e.reverb_buffer.get();
-    if (master == nullptr || reverb == nullptr) return;
+constexpr float kInverse441 = 0.0022675737f;  // the float nearest 1/441
 
-    const long double a = e.reverb_amp;
-    const long double s = bytes == 2 ? (long double)e.output_scale
-                                     : (long double)e.output_scale * 0.00390625L;
-    const long double offset = bytes == 2 ? 0.0L : 128.0L;
-    const int64_t tail_start = plan.frames - kTailFrames;
+// The exported values of one loop frame. Every product and sum is formed in extended
+// precision (Real = long double) and truncated toward zero; the same formulas in double
+// serve the fast path below, whose truncation reports values it cannot vouch for.
+template <typename Real, typename Truncate, int Channels, int Bytes>
+struct FrameMix {
+    Real a, s, offset;
 
-    for (int64_t j = 0; j < plan.frames; ++j) {
-        const int64_t entry = 2 * j * plan.step;
-        const bool in_tail = j >= tail_start;
-        const long double f = in_tail ? tail_factor(j - tail_start) : 1.0L;
-        if (channels == 2) {
+    // Fade factor of output frame k of the last 441 (k = 0 .. 440).
+    static Real fade(int64_t k) { return Real(kTailFrames - k) * Real(kInverse441); }
+
+    template <bool InTail>
+    void values(const int32_t* m, const int32_t* r, Real f, Truncate& trunc, int64_t out[2]) const {
+        if constexpr (Channels == 2) {
             for (int c = 0; c < 2; ++c) {
-                const long double x = (long double)master[entry + c] + (long double)reverb[entry + c] * a;
-                const long double v = in_tail ? x * f * s + offset : x * s + offset;
-                out = put(out, trunc_to_int(v), bytes);
+                const Real x = Real(m[c]) + Real(r[c]) * a;
+                out[c] = int64_t(trunc(InTail ? x * f * s + offset : x * s + offset));
             }
         } else {
             // The single channel is the average of left and right.
-            const long double left = (long double)trunc_to_int(
-                (long double)master[entry] + (long double)reverb[entry] * a);
-            const long double sum = (long double)trunc_to_int(
-                left + (long double)master[entry + 1] + (long double)reverb[entry + 1] * a);
-            const long double half_s = s * 0.5L;
-            int64_t v;
-            if (!in_tail) v = trunc_to_int(sum * half_s + offset);
-            else if (bytes == 2) v = trunc_to_int((long double)trunc_to_int(sum * half_s) * f);
-            else v = trunc_to_int(sum * f * half_s + offset);
-            out = put(out, v, bytes);
+            const Real left = trunc(Real(m[0]) + Real(r[0]) * a);
+            const Real sum = trunc(left + Real(m[1]) + Real(r[1]) * a);
+            const Real half_s = s * Real(0.5);
+            if constexpr (!InTail) out[0] = int64_t(trunc(sum * half_s + offset));
+            else if constexpr (Bytes == 2) out[0] = int64_t(trunc(trunc(sum * half_s) * f));
+            else out[0] = int64_t(trunc(sum * f * half_s + offset));
         }
     }
+};
+
+struct ExtendedTruncate {
+    long double operator()(long double x) const { return (long double)trunc_to_int(x); }
+};
+
+// Truncation in double that notes when the value might truncate differently in extended
+// precision: when trunc is not the same at x - tolerance and x + tolerance (an integer
+// other than 0 lies near x), the frame is computed again in extended precision.
+struct CheckedTruncate {
+    double tolerance;
+    bool doubtful = false;
+    double operator()(double x) {
+        const int64_t low = int64_t(x - tolerance);
+        doubtful |= low != int64_t(x + tolerance);
+        return double(low);
+    }
+};
+
+// Two-channel values of consecutive loop entries, kBlockValues at a time, in a loop simple
+// enough to run on vector instructions. Returns false when any value is in doubt (see
+// CheckedTruncate); the caller then redoes the block. Values are held within +-2^30 so the
+// int32 conversion stays defined; a held value sits on an integer and is therefore in doubt.
+
+bool block_values(const int32_t* __restrict m, const int32_t* __restrict r,
+                  int32_t* __restrict out, double a, double s, double offset, double tolerance) {
+    constexpr double limit = 1073741824.0;
+    int32_t doubtful = 0;
+    for (int i = 0; i < kBlockValues; ++i) {
+        const double v = (double(m[i]) + double(r[i]) * a) * s + offset;
+        const double above = v < -limit ? -limit : v;
+        const double held = above > limit ? limit : above;
+        const int32_t low = int32_t(held - tolerance);
+        out[i] = low;
+        doubtful |= low ^ int32_t(held + tolerance);
+    }
+    return doubtful == 0;
+}
+
+// Exact rendering at close to the speed of a memory pass. Extended precision costs
+// several times that, so each frame is computed in double first and again in extended
+// precision only when one of its truncations is in doubt.
+//
+// Why the double result is the extended one elsewhere: with |master|, |reverb| <= 2^31,
+// |amp| = A, scale s and fade factor at most 1.0000001, every intermediate value of a frame
+// is below K = 2^32 (1 + A)(1 + 1.0000001 s) + 256. A value goes through at most five
+// roundings (of 2^-53 of at most K each in double, far less in extended) since the last
+// exact integer, so the two precisions differ by less than 6 K 2^-53, well inside the
+// tolerance K 2^-48. When the double value is farther than that from every integer, both
+// lie within one interval on which truncation is constant. Silent frames (no master value
+// and no weighted reverb) are exactly the offset in both and skip the check.
+template <int Channels, int Bytes>
+class Renderer {
+public:
+    explicit Renderer(const ExportPlan& plan) : plan_(plan) {
+        const auto& e = engine();
+        master_ = e.master_buffer.get();
+        reverb_ = e.reverb_buffer.get();
+        const float amp = e.reverb_amp;
+        const double s = Bytes == 2 ? double(e.output_scale) : double(e.output_scale) * 0.00390625;
+        const double offset = Bytes == 2 ? 0.0 : 128.0;
+        extended_ = {amp, s, offset};
+        fast_ = {amp, s, offset};
+        amp_is_zero_ = amp == 0.0f;
+        const double k = 4294967296.0 * (1.0 + std::fabs(double(amp))) * (1.0 + 1.0000001 * s) + 256.0;
+        tolerance_ = k * 0x1p-48;
+        fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25;
+    }
+
+    void render(uint8_t* out) const {
+        if (master_ == nullptr || reverb_ == nullptr) return;
+        const int64_t tail_start = std::max<int64_t>(0, plan_.frames - kTailFrames);
+        int64_t j = 0;
+        if constexpr (Channels == 2) {
+            if (fast_usable_ && plan_.step == 1) out = contiguous_body(out, tail_start, j);
+        }
+        for (; j < tail_start; ++j) out = frame<false>(out, j, 0);
+        for (j = tail_start; j < plan_.frames; ++j)
+            out = frame<true>(out, j, plan_.frames - kTailFrames);
+    }
+
+private:
+    template <bool InTail>
+    uint8_t* frame(uint8_t* out, int64_t j, int64_t tail_origin) const {
+        const int64_t entry = 2 * j * plan_.step;
+        const int32_t* m = master_ + entry;
+        const int32_t* r = reverb_ + entry;
+        int64_t values[2] = {0, 0};
+        if (!fast_usable_ || !fast_values<InTail>(m, r, j - tail_origin, values)) {
+            ExtendedTruncate trunc;
+            extended_.template values<InTail>(m, r, InTail ? extended_.fade(j - tail_origin) : 1.0L,
+                                              trunc, values);
+        }
+        out = put<Bytes>(out, values[0]);
+        if constexpr (Channels == 2) out = put<Bytes>(out, values[1]);
+        return out;
+    }
+
+    template <bool InTail>
+    bool fast_values(const int32_t* m, const int32_t* r, int64_t k, int64_t values[2]) const {
+        if (silent(m[0], r[0]) && silent(m[1], r[1])) {
+            values[0] = values[1] = int64_t(fast_.offset);
+            return true;
+        }
+        CheckedTruncate trunc{tolerance_};
+        fast_.template values<InTail>(m, r, InTail ? fast_.fade(k) : 1.0, trunc, values);
+        return !trunc.doubtful;
+    }
+
+    // Two channels at the loop's own rate: the body's values are the loop entries in
+    // order, rendered in blocks; a block with a value in doubt is redone frame by frame.
+    // Advances j past the frames written.
+    uint8_t* contiguous_body(uint8_t* out, int64_t end, int64_t& j) const {
+        constexpr int64_t frames_per_block = kBlockValues / 2;
+        int32_t values[kBlockValues];
+        for (; j + frames_per_block <= end; j += frames_per_block) {
+            if (block_values(master_ + 2 * j, reverb_ + 2 * j, values, fast_.a, fast_.s,
+                             fast_.offset, tolerance_)) {
+                out = put_block<Bytes>(out, values);
+            } else {
+                for (int64_t f = j; f < j + frames_per_block; ++f) out = frame<false>(out, f, 0);
+            }
+        }
+        return out;
+    }
+
+    bool silent(int32_t m, int32_t r) const { return m == 0 && (r == 0 || amp_is_zero_); }
+
+    const ExportPlan& plan_;
+    const int32_t* master_ = nullptr;
+    const int32_t* reverb_ = nullptr;
+    FrameMix<long double, ExtendedTruncate, Channels, Bytes> extended_{};
+    FrameMix<double, CheckedTruncate, Channels, Bytes> fast_{};
+    double tolerance_ = 0;
+    bool amp_is_zero_ = false;
+    bool fast_usable_ = false;
+};
+
+void render(uint8_t* data, int16_t channels, int16_t bytes, const ExportPlan& plan) {
+    if (channels == 2 && bytes == 2) Renderer<2, 2>(plan).render(data);
+    else if (channels == 2) Renderer<2, 1>(plan).render(data);
+    else if (bytes == 2) Renderer<1, 2>(plan).render(data);
+    else Renderer<1, 1>(plan).render(data);
 }
 
 }  // namespace

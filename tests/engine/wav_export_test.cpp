@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "EngineState.h"
@@ -171,6 +172,95 @@ TEST_F(MasterToWavefile, ReverbIsMixedByItsWeight) {
     const auto image = render(2, 44100, 2);
     EXPECT_EQ(sample16(image, 0), 29491);
     EXPECT_EQ(sample16(image, 2 * 1999), 66);
+}
+
+// A peak of 7549747 makes the scale exactly 2^-8. A mix of 2^22 - 2^-40 is held exactly
+// in extended precision but reads as 2^22 in double, which would truncate one step higher.
+TEST_F(MasterToWavefile, ExtendedPrecisionDecidesEachTruncation) {
+    const struct {
+        int16_t channels;
+        int32_t rate;
+        int16_t bytes;
+        int32_t first_value;
+    } cases[] = {{2, 44100, 2, 16383}, {2, 44100, 1, 191}, {1, 22050, 1, 159}, {1, 44100, 2, 8191}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " x " << c.rate << " x " << c.bytes);
+        constant_loop(3000, 0);
+        engine().master_buffer[2000] = 7549747;
+        engine().master_buffer[0] = 1 << 22;
+        engine().reverb_buffer[0] = -1;
+        engine().reverb_amp = 0x1p-40f;
+        const auto image = render(c.channels, c.rate, c.bytes);
+        EXPECT_EQ(engine().output_scale, 0.00390625f);
+        EXPECT_EQ(c.bytes == 2 ? int32_t(sample16(image, 0)) : int32_t(image[44]), c.first_value);
+    }
+}
+
+// The formulas of every exported value, written out plainly in extended precision.
+int64_t trunc_ld(long double x) { return int64_t(x); }
+
+std::vector<uint8_t> expected_data(int16_t channels, int32_t rate, int16_t bytes) {
+    const auto& e = engine();
+    const long double a = e.reverb_amp;
+    const long double s = bytes == 2 ? (long double)e.output_scale : e.output_scale * 0.00390625L;
+    const long double offset = bytes == 2 ? 0 : 128;
+    const int64_t step = 44100 / rate, frames = e.loop_length / (2 * step);
+    std::vector<uint8_t> out;
+    auto put = [&](int64_t v) {
+        out.push_back(uint8_t(v));
+        if (bytes == 2) out.push_back(uint8_t(v >> 8));
+    };
+    for (int64_t j = 0; j < frames; ++j) {
+        const int64_t at = 2 * j * step;
+        const bool tail = j >= frames - 441;
+        const long double f = (long double)(441 - (j - (frames - 441))) * 0.0022675737f;
+        const int32_t* m = e.master_buffer.get() + at;
+        const int32_t* r = e.reverb_buffer.get() + at;
+        if (channels == 2) {
+            for (int c = 0; c < 2; ++c) {
+                const long double x = m[c] + r[c] * a;
+                put(trunc_ld(tail ? x * f * s + offset : x * s + offset));
+            }
+        } else {
+            const long double sum =
+                trunc_ld((long double)trunc_ld(m[0] + r[0] * a) + m[1] + r[1] * a);
+            const long double half = s * 0.5L;
+            if (!tail) put(trunc_ld(sum * half + offset));
+            else if (bytes == 2) put(trunc_ld((long double)trunc_ld(sum * half) * f));
+            else put(trunc_ld(sum * f * half + offset));
+        }
+    }
+    return out;
+}
+
+TEST_F(MasterToWavefile, EveryValueFollowsTheExtendedPrecisionFormulas) {
+    std::mt19937 random(441);
+    const float amps[] = {0.6f, 0.0f, 1.0f, 0.3333333f, 0x1p-30f};
+    const int32_t spans[] = {3000000, 20000, 40};  // loud, quiet and nearly silent loops
+    for (float amp : amps)
+        for (int32_t span : spans) {
+            SCOPED_TRACE(testing::Message() << "amp " << amp << ", span " << span);
+            constant_loop(4001, 0);
+            std::uniform_int_distribution<int32_t> value(-span, span);
+            for (int32_t i = 0; i < 8002; ++i) {
+                if (i % 7 == 3) continue;  // a few silent entries
+                engine().master_buffer[i] = value(random);
+                engine().reverb_buffer[i] = value(random) / 3;
+            }
+            engine().reverb_amp = amp;
+            const struct {
+                int16_t channels;
+                int32_t rate;
+                int16_t bytes;
+            } formats[] = {{2, 44100, 2}, {1, 22050, 1}, {2, 44100, 1}, {1, 44100, 2}, {2, 22050, 2}};
+            for (const auto& fmt : formats) {
+                const auto image = render(fmt.channels, fmt.rate, fmt.bytes);
+                const auto expected = expected_data(fmt.channels, fmt.rate, fmt.bytes);
+                ASSERT_EQ(std::vector<uint8_t>(image.begin() + 44, image.begin() + 44 + long(expected.size())),
+                          expected)
+                    << fmt.channels << " x " << fmt.rate << " x " << fmt.bytes;
+            }
+        }
 }
 
 TEST_F(MasterToWavefile, LoopShorterThanTheFadeStillEndsAtOne441th) {
