@@ -144,7 +144,6 @@ struct CheckedTruncate {
 // enough to run on vector instructions. Returns false when any value is in doubt (see
 // CheckedTruncate); the caller then redoes the block. Values are held within +-2^30 so the
 // int32 conversion stays defined; a held value sits on an integer and is therefore in doubt.
-
 bool block_values(const int32_t* __restrict m, const int32_t* __restrict r,
                   int32_t* __restrict out, double a, double s, double offset, double tolerance) {
     constexpr double limit = 1073741824.0;
@@ -167,8 +166,9 @@ bool block_values(const int32_t* __restrict m, const int32_t* __restrict r,
 // Why the double result is the extended one elsewhere: with |master|, |reverb| <= 2^31,
 // |amp| = A, scale s and fade factor at most 1.0000001, every intermediate value of a frame
 // is below K = 2^32 (1 + A)(1 + 1.0000001 s) + 256. A value goes through at most five
-// roundings (of 2^-53 of at most K each in double, far less in extended) since the last
-// exact integer, so the two precisions differ by less than 6 K 2^-53, well inside the
+// roundings since the last exact integer, each off by at most K 2^-53 in double (far less
+// in extended), and later products by s and the fade factor keep an earlier error below
+// K 2^-53 as well, so the two precisions differ by less than 6 K 2^-53, well inside the
 // tolerance K 2^-48. When the double value is farther than that from every integer, both
 // lie within one interval on which truncation is constant. Silent frames (no master value
 // and no weighted reverb) are exactly the offset in both and skip the check.

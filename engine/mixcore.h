@@ -91,7 +91,8 @@ MIXCORE_API int32_t verify_wavefile_len(const uint8_t* file, int32_t length);
 MIXCORE_API int32_t prepped_size(const uint8_t* file);
 MIXCORE_API int32_t prepped_size_test(const uint8_t* file, int32_t ignored);
 /* Converts the data to 16-bit values at 44100 Hz; returns the channel count, or 3 (and
- * writes nothing) for an unsupported sample rate. */
+ * writes nothing) for an unsupported sample rate or any other header it cannot convert
+ * (prepped_size then tells 0). Reads no further than the data size the header declares. */
 MIXCORE_API int32_t extract_data(const uint8_t* file, int16_t* dest);
 MIXCORE_API int32_t extract_data_test(const uint8_t* file, int16_t* dest, int32_t ignored);
 
