@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "EngineState.h"
 
@@ -60,15 +61,17 @@ int32_t scan_peak(const int32_t* master, const int32_t* reverb, int64_t length, 
 
     const double a = amp;
     const double e = 2147483648.0 * (1.0 + std::fabs(a)) * 0x1p-51;
-    std::vector<double> block_largest(size_t((length + kBlock - 1) / kBlock));
+    const size_t blocks = size_t((length + kBlock - 1) / kBlock);
+    std::unique_ptr<double[]> block_largest(new (std::nothrow) double[blocks]);
+    if (!block_largest) return truncated_peak(extended_largest(master, reverb, 0, length, amp));
     double overall = 0;
-    for (size_t b = 0; b < block_largest.size(); ++b) {
+    for (size_t b = 0; b < blocks; ++b) {
         const int64_t begin = int64_t(b) * kBlock;
         block_largest[b] = double_largest(master, reverb, begin, std::min(begin + kBlock, length), a);
         overall = std::max(overall, block_largest[b]);
     }
     long double largest = 0;
-    for (size_t b = 0; b < block_largest.size(); ++b) {
+    for (size_t b = 0; b < blocks; ++b) {
         if (block_largest[b] < overall - 2 * e) continue;
         const int64_t begin = int64_t(b) * kBlock;
         largest = std::max(largest, extended_largest(master, reverb, begin,
