@@ -5,19 +5,17 @@
 namespace soundgen {
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v)
+void put16(uint8_t* at, uint32_t v)
 {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v)
+void put32(uint8_t* at, uint32_t v)
 {
-    put16(out, v & 0xFFFFu);
-    put16(out, v >> 16);
+    put16(at, v & 0xFFFFu);
+    put16(at + 2, v >> 16);
 }
-
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 
@@ -28,23 +26,22 @@ std::vector<uint8_t> waveImage(std::span<const int16_t> samples)
     constexpr uint32_t bits = 16;
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
 
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    putTag(out, "RIFF");
-    put32(out, 36 + dataBytes);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, channels);
-    put32(out, rate);
-    put32(out, rate * channels * bits / 8);
-    put16(out, channels * bits / 8);
-    put16(out, bits);
-    putTag(out, "data");
-    put32(out, dataBytes);
-    for (int16_t s : samples)
-        put16(out, static_cast<uint16_t>(s));
+    std::vector<uint8_t> out(44 + dataBytes);
+    uint8_t* h = out.data();
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + dataBytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);  // PCM
+    put16(h + 22, channels);
+    put32(h + 24, rate);
+    put32(h + 28, rate * channels * bits / 8);
+    put16(h + 32, channels * bits / 8);
+    put16(h + 34, bits);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, dataBytes);
+    for (size_t i = 0; i < samples.size(); ++i)
+        put16(h + 44 + 2 * i, static_cast<uint16_t>(samples[i]));
     return out;
 }
 
