@@ -136,6 +136,7 @@ TEST_F(WavReading, AbsurdDataSizesGetAClearCode) {
     const SizeCase cases[] = {
         {"negative", 0xFFFFFFFFu, 1000000, MIXCORE_WAV_TRUNCATED},
         {"most negative", 0x80000000u, INT32_MAX, MIXCORE_WAV_TRUNCATED},
+        {"2^31 - 1 leaves no room in the RIFF size", 0x7FFFFFFFu, INT32_MAX, MIXCORE_WAV_BAD_RIFF_SIZE},
         {"largest, over the limit", 0x7FFFFFDBu, 1000000, MIXCORE_WAV_TOO_LARGE},
         {"largest, within the limit", 0x7FFFFFDBu, INT32_MAX, MIXCORE_WAV_TRUNCATED},
         {"one byte more than held", 5, 1000000, MIXCORE_WAV_TRUNCATED},
