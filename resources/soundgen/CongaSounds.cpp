@@ -26,6 +26,7 @@ Buffer conga(Prng& rng, const CongaStroke& s)
     const double b = s.bright;
     addModes(out, pitch,
              {{m01, 1.0, r},
+              {m01 * 1.006, 0.3, 0.8 * r},  // the split partner of an unevenly tuned head: slow beating
               {m11, 0.55 * b, 0.55 * r},
               {m21, 0.40 * b, 0.40 * r},
               {m02, 0.22 * b, 0.35 * r},

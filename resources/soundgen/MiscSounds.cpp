@@ -80,7 +80,7 @@ Buffer tom(Prng& rng, double hz, double ring, double length)
 {
     Buffer out = silence(length);
     addModes(out, {hz, 0.35, 0.05},
-             {{m01, 1.0, ring}, {m11, 0.4, 0.5 * ring}, {m21, 0.25, 0.35 * ring}, {m02, 0.15, 0.3 * ring},
+             {{m01, 1.0, ring}, {m01 * 1.005, 0.3, 0.8 * ring}, {m11, 0.4, 0.5 * ring}, {m21, 0.25, 0.35 * ring}, {m02, 0.15, 0.3 * ring},
               {m31, 0.1, 0.2 * ring}},
              0.8);
     mix(out, tick(out.size(), rng, 3000, 0.004), 0.3);
@@ -155,7 +155,7 @@ Buffer timbale(Prng& rng, double hz, double shellHz)
 {
     Buffer out = silence(1.0);
     addModes(out, {hz, 0.05, 0.01},
-             {{m01, 1.0, 0.13}, {m11, 0.6, 0.1}, {m21, 0.45, 0.08}, {m02, 0.3, 0.07}, {m31, 0.3, 0.06}},
+             {{m01, 1.0, 0.13}, {m01 * 1.004, 0.3, 0.11}, {m11, 0.6, 0.1}, {m21, 0.45, 0.08}, {m02, 0.3, 0.07}, {m31, 0.3, 0.06}},
              0.6);
     addModes(out, {shellHz, 0.0, 0.01}, {{1.0, 0.2, 0.3}, {1.48, 0.14, 0.25}, {2.05, 0.09, 0.2}}, 0.6);
     mix(out, tick(out.size(), rng, 3500, 0.004), 0.7);

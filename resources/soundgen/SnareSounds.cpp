@@ -4,6 +4,8 @@
 // quiet, short strokes.
 #include "SoundRecipes.h"
 
+#include <cmath>
+
 namespace soundgen {
 namespace {
 
@@ -29,12 +31,17 @@ Buffer snare(Prng& rng, const Snare& s)
     addModes(out, {s.hz, 0.25, 0.008},
              {{m01, 1.0, s.toneDecay}, {m11, 0.7, 0.7 * s.toneDecay}, {m21, 0.3, 0.5 * s.toneDecay}},
              s.tone);
-    mix(out,
-        noiseBurst(out.size(), rng,
-                   {Biquad::highpass(s.wiresLow, 0.7), Biquad::lowpass(s.wiresHigh, 0.7),
-                    Biquad::peak(4500, 1.0, 3.0)},
-                   s.wires),
-        s.wiresLevel);
+    // The wires are thrown by the lower head, so their rattle pulses with its motion.
+    Buffer head = silence(s.length);
+    addModes(head, {s.hz, 0.25, 0.008}, {{m01, 1.0, 1e9}}, 1.0);
+    Buffer wires = whiteNoise(out.size(), rng);
+    for (size_t i = 0; i < wires.size(); ++i)
+        wires[i] *= 0.65 + 0.35 * std::fabs(head[i]);
+    for (const Biquad& f : {Biquad::highpass(s.wiresLow, 0.7), Biquad::lowpass(s.wiresHigh, 0.7),
+                            Biquad::peak(4500, 1.0, 3.0)})
+        apply(wires, f);
+    shape(wires, s.wires);
+    mix(out, wires, s.wiresLevel);
     mix(out,
         noiseBurst(out.size(), rng, {Biquad::bandpass(3000, 1.2)}, {.attack = 0.0002, .decay = 0.0018}),
         s.crack);
