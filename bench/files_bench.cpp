@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentReader.h"
 #include "DocumentRenderer.h"
 #include "DocumentWriter.h"
 #include "FileReplacement.h"
@@ -114,6 +115,17 @@ void OpenAndRenderCD(benchmark::State& state) {
     state.counters["wav_bytes"] = double(doc.rendered.size());
 }
 
+// The open alone (samples loaded, every layer mixed in), for the share of the render.
+void OpenOnly(benchmark::State& state) {
+    LargestDocument& doc = largest();
+    NoProgress progress;
+    for (auto _ : state) {
+        clsSongStructure song;
+        OpenedDocument opened = OpenDocument(doc.document(), OpenContext{song, progress});
+        benchmark::DoNotOptimize(opened.Layers.data());
+    }
+}
+
 void CopyDocumentWithCp(benchmark::State& state) {
     LargestDocument& doc = largest();
     const std::string command = "cp '" + doc.document() + "' '" + (doc.folder / "copy.tbn").string() + "'";
@@ -127,6 +139,7 @@ void WriteOutputAlone(benchmark::State& state) {
 }
 
 BENCHMARK(OpenAndRenderCD)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OpenOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CopyDocumentWithCp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WriteOutputAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
