@@ -139,10 +139,6 @@ void normalise(Buffer& b)
             v /= peak;
 }
 
-}  // namespace soundgen
-
-namespace soundgen {
-
 void damp(Buffer& b, double at, double over)
 {
     const size_t start = samplesFor(at);

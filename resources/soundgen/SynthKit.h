@@ -76,10 +76,6 @@ Buffer noiseBurst(size_t n, Prng& rng, std::initializer_list<Biquad> filters, co
 // Scales to a peak of 1 (nothing happens for silence).
 void normalise(Buffer& b);
 
-}  // namespace soundgen
-
-namespace soundgen {
-
 // The hand or foot stops the sound: a raised-cosine fade from at to at + over seconds,
 // after which the buffer ends in a short silence.
 void damp(Buffer& b, double at, double over);
