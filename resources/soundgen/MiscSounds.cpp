@@ -79,7 +79,7 @@ Buffer hiQ(Prng& rng)
 Buffer tom(Prng& rng, double hz, double ring, double length)
 {
     Buffer out = silence(length);
-    addModes(out, {hz, 0.35, 0.05},
+    addModes(out, {hz, 0.2, 0.04},
              {{m01, 1.0, ring}, {m01 * 1.005, 0.3, 0.8 * ring}, {m11, 0.4, 0.5 * ring}, {m21, 0.25, 0.35 * ring}, {m02, 0.15, 0.3 * ring},
               {m31, 0.1, 0.2 * ring}},
              0.8);
