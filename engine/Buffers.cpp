@@ -40,6 +40,7 @@ void release_all() {
     e.loop_length = 0;
     e.chunk_length = 0;
     e.fade_length = 0;
+    e.peak_stale = true;  // the peak of no loop is 0
 }
 
 bool buffers_exist() {

@@ -61,6 +61,8 @@ TEST(AllocBuffers, RefusesLoopsItCannotHoldAndLeavesNoBuffers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
         ASSERT_EQ(alloc_buffers(1000, 250), 0);
+        mixcore::engine().master_buffer[0] = 1234;
+        ASSERT_EQ(set_scale(), 1234);
         EXPECT_EQ(alloc_buffers(c.frames, c.beat_frames), 1);
         const auto& e = mixcore::engine();
         EXPECT_EQ(e.loop_length, 0);
