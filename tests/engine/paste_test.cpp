@@ -2,7 +2,7 @@
 // cutting at the loop ends, and exact removal by negated volume.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <vector>
