@@ -1,6 +1,9 @@
 #include "DocumentReader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <new>
@@ -66,6 +69,14 @@ void refuseUnreadablePath(const std::string& path) {
     if (status.type() == fs::file_type::directory) throw DocumentError("is a folder, not a file");
 }
 
+std::unique_ptr<RhythmFile> openForReading(const std::string& path) {
+    try {
+        return std::make_unique<RhythmFile>(path, RhythmFile::Mode::Read);
+    } catch (const RhythmFileError&) {
+        throw DocumentError(std::string("cannot be read: ") + std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
@@ -73,7 +84,8 @@ OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
     context.Song.setMetronomeOn(false);
     OpenedDocument document;
     try {
-        RhythmFile file(path, RhythmFile::Mode::Read);
+        std::unique_ptr<RhythmFile> opened = openForReading(path);
+        RhythmFile& file = *opened;
         checkDocumentLayout(file);
 
         readHeader(file, document.Info);
@@ -84,10 +96,16 @@ OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
         const int32_t count = file.readInt32();
         context.StatusBar.Max_Let(int16_t(std::min<int32_t>(count, INT16_MAX)), "Loading tracks...");
         document.Layers.reserve(size_t(count));
-        for (int32_t d = 0; d < count; ++d) {
-            document.Layers.push_back(readLayer(file, context));
-            OpenedLayer& layer = document.Layers.back();
-            layer.Track->setIsAdded(!layer.Strip.Muted);
+        for (int32_t d = 1; d <= count; ++d) {
+            try {
+                document.Layers.push_back(readLayer(file, context));
+                OpenedLayer& layer = document.Layers.back();
+                layer.Track->setIsAdded(!layer.Strip.Muted);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw DocumentError("layer " + std::to_string(d) + ": " + e.what());
+            }
             context.StatusBar.Advance();
         }
         file.close();
