@@ -31,13 +31,6 @@ int16_t checkedMul16(int16_t a, int16_t b) {
     return int16_t(p);
 }
 
-int16_t checkedAdd16(int16_t a, int16_t b) {
-    int32_t s = int32_t(a) + int32_t(b);
-    if (s < std::numeric_limits<int16_t>::min() || s > std::numeric_limits<int16_t>::max())
-        throw OverflowError("overflow: sum does not fit 16 bits");
-    return int16_t(s);
-}
-
 int32_t checkedMul32(int32_t a, int32_t b) {
     int64_t p = int64_t(a) * int64_t(b);
     if (p < std::numeric_limits<int32_t>::min() || p > std::numeric_limits<int32_t>::max())

@@ -11,10 +11,9 @@ namespace tabulon {
 // for a value that is not a number or lies outside the int32 range.
 int32_t roundHalfEven(double x);
 
-// Products and sums of 16- and 32-bit integers; OverflowError when the result does not fit.
+// Products of 16- and 32-bit integers; OverflowError when the result does not fit.
 int16_t checkedMul16(int16_t a, int16_t b);
 int32_t checkedMul32(int32_t a, int32_t b);
-int16_t checkedAdd16(int16_t a, int16_t b);
 
 // 0..1; below 0 or not a number gives 0.
 float clampVolume(float v);
