@@ -58,7 +58,7 @@ WaveResult VirtualDevice::write(WaveHeader& header) {
     }
     // A card that has run dry starts the new buffer now; otherwise right after the last one.
     queue_end_ = std::max(queue_end_, now) + duration_of(header);
-    queue_.push_back(&header);
+    queue_.push_back({&header, queue_end_, next_serial_++});
     wake_.notify_one();
     return wave_ok;
 }
@@ -66,9 +66,8 @@ WaveResult VirtualDevice::write(WaveHeader& header) {
 WaveResult VirtualDevice::reset() {
     std::lock_guard lock(mutex_);
     if (closed_) return wave_invalid_handle;
-    for (WaveHeader* header : queue_) notifier_.post(header);
+    for (const Queued& queued : queue_) notifier_.post(queued.header);
     queue_.clear();
-    chunk_started_ = false;
     queue_end_ = Clock::now();
     wake_.notify_one();
     return wave_ok;
@@ -94,28 +93,20 @@ WaveResult VirtualDevice::close() {
 
 void VirtualDevice::play() {
     std::unique_lock lock(mutex_);
-    Clock::time_point last_end{};
     while (!closing_) {
         if (queue_.empty()) {
             wake_.wait(lock);
             continue;
         }
-        WaveHeader* header = queue_.front();
-        if (!chunk_started_) {
-            chunk_end_ = std::max(last_end, Clock::now()) + duration_of(*header);
-            chunk_started_ = true;
-        }
-        const auto end = chunk_end_;
+        const Queued front = queue_.front();
         // A reset or close while the chunk sounds ends the wait early.
-        if (wake_.wait_until(lock, end, [&] { return closing_ || !chunk_started_; })) {
-            if (!chunk_started_) last_end = Clock::time_point{};
+        if (wake_.wait_until(lock, front.end, [&] {
+                return closing_ || queue_.empty() || queue_.front().serial != front.serial;
+            }))
             continue;
-        }
-        append_to_capture(*header);
+        append_to_capture(*front.header);
         queue_.pop_front();
-        chunk_started_ = false;
-        last_end = end;
-        notifier_.post(header);
+        notifier_.post(front.header);
     }
 }
 

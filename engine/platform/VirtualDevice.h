@@ -46,10 +46,16 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<WaveHeader*> queue_;
-    bool chunk_started_ = false;       // the front of the queue is sounding
-    Clock::time_point chunk_end_{};    // when the sounding chunk has been played
-    Clock::time_point queue_end_{};    // when everything queued has been played
+    // Each queued header with the moment its last frame has been played: it starts where
+    // the one before it ends, or when written if the device had run dry.
+    struct Queued {
+        WaveHeader* header;
+        Clock::time_point end;
+        uint64_t serial;  // tells a header written again after a reset from its old self
+    };
+    uint64_t next_serial_ = 0;
+    std::deque<Queued> queue_;
+    Clock::time_point queue_end_{};  // when everything queued has been played
     bool closing_ = false;
     bool closed_ = false;
 
