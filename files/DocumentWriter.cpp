@@ -51,6 +51,10 @@ std::optional<int32_t> previousBankEntry(const std::string& source) {
 std::vector<uint8_t> readPreviousBlock(const std::string& prevFile, int32_t entry) {
     RhythmFile prev(prevFile, RhythmFile::Mode::Read);
     const int32_t indexPos = prev.readInt32();
+    prev.seek(indexPos);
+    const int32_t entries = prev.readInt32();
+    if (entry < 1 || entry > entries)
+        throw DocumentError("the previous version " + prevFile + " has no sample " + std::to_string(entry));
     prev.seek(int64_t(indexPos) + 8 * int64_t(entry) - 4);
     const int32_t blockPos = prev.readInt32();
     const int32_t blockLen = prev.readInt32();
