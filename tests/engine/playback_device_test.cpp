@@ -17,33 +17,15 @@
 
 #include "platform/OneShotTimer.h"
 #include "platform/WaveOut.h"
+#include "playback_support.h"
 
 using namespace mixcore;
+using playback_test::Notices;
+using playback_test::read_capture;
+using playback_test::generous;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr auto generous = 10s;  // a bound for hangs, never a timing check
-
-// Collects completion notices with the thread each came on.
-struct Notices {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<WaveHeader*> headers;
-    std::vector<std::thread::id> threads;
-
-    static void handler(WaveHeader* header, void* self) {
-        auto& n = *static_cast<Notices*>(self);
-        std::lock_guard lock(n.mutex);
-        n.headers.push_back(header);
-        n.threads.push_back(std::this_thread::get_id());
-        n.arrived.notify_all();
-    }
-    bool wait_for(std::size_t count) {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, generous, [&] { return headers.size() >= count; });
-    }
-};
 
 WaveFormat pcm(uint16_t channels) {
     return {wave_format_pcm, channels, 44100, 88200u * channels, uint16_t(2 * channels), 16, 0};
@@ -85,14 +67,6 @@ private:
     std::string old_;
     bool had_ = false;
 };
-
-std::vector<int16_t> read_capture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> values(bytes.size() / 2);
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = int16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return values;
-}
 
 std::string temp_path(const char* name) {
     return (testing::TempDir() + name + std::to_string(::getpid()));

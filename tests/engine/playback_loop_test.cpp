@@ -27,14 +27,6 @@ std::vector<Report> expected_reports(int32_t bars, int32_t beats, std::size_t co
     return out;
 }
 
-std::vector<int16_t> read_capture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> values(bytes.size() / 2);
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = int16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return values;
-}
-
 // One pass of the loop as it should sound: the mix scaled in extended precision, truncated,
 // kept to 16 bits, and faded over the last 441 frames with gains i x (1/440 as a float).
 std::vector<int16_t> expected_pass() {

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -16,6 +19,7 @@
 
 #include "EngineState.h"
 #include "PlaybackState.h"
+#include "platform/WaveOut.h"
 #include "mixcore.h"
 
 namespace playback_test {
@@ -63,6 +67,35 @@ struct Reports {
         return seen;
     }
 };
+
+// Completion notices of a wave device, with the thread each came on.
+struct Notices {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<mixcore::WaveHeader*> headers;
+    std::vector<std::thread::id> threads;
+
+    static void handler(mixcore::WaveHeader* header, void* self) {
+        auto& n = *static_cast<Notices*>(self);
+        std::lock_guard lock(n.mutex);
+        n.headers.push_back(header);
+        n.threads.push_back(std::this_thread::get_id());
+        n.arrived.notify_all();
+    }
+    bool wait_for(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, generous, [&] { return headers.size() >= count; });
+    }
+};
+
+// The raw little-endian 16-bit values the virtual device appended to a capture file.
+inline std::vector<int16_t> read_capture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> values(bytes.size() / 2);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = int16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return values;
+}
 
 // Polls until done() holds; false after the generous bound.
 inline bool eventually(const std::function<bool()>& done) {

@@ -14,21 +14,6 @@ using namespace mixcore;
 
 namespace {
 
-struct Notices {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<WaveHeader*> headers;
-    std::vector<std::thread::id> threads;
-
-    static void handler(WaveHeader* header, void* self) {
-        auto& n = *static_cast<Notices*>(self);
-        std::lock_guard lock(n.mutex);
-        n.headers.push_back(header);
-        n.threads.push_back(std::this_thread::get_id());
-        n.arrived.notify_all();
-    }
-};
-
 class SoundCard : public PlaybackTest {
 protected:
     void SetUp() override {
