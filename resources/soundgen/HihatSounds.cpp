@@ -64,7 +64,7 @@ Buffer closed2(Prng& rng)
 Buffer closed3(Prng& rng)
 {
     return hat(rng, {.base = 350, .centre = 9500, .q = 0.9, .cut = 6500, .noise = 0.5,
-                     .env = {.attack = 0.0005, .decay = 0.07}, .length = 0.5});
+                     .env = {.attack = 0.0005, .decay = 0.042}, .length = 0.4});
 }
 Buffer closed4(Prng& rng)
 {
@@ -85,8 +85,8 @@ Buffer closed6(Prng& rng)
 Buffer closed7(Prng& rng)
 {
     return hat(rng, {.base = 330, .centre = 8200, .q = 1.0, .cut = 6500, .noise = 0.45,
-                     .env = {.attack = 0.0005, .decay = 0.02, .tailLevel = 0.45, .tailDecay = 0.13},
-                     .length = 0.7});
+                     .env = {.attack = 0.0005, .decay = 0.02, .tailLevel = 0.45, .tailDecay = 0.065},
+                     .length = 0.5});
 }
 Buffer open1(Prng& rng)
 {

@@ -46,7 +46,7 @@ Buffer snare(Prng& rng, const Snare& s)
         noiseBurst(out.size(), rng, {Biquad::bandpass(3000, 1.2)}, {.attack = 0.0002, .decay = 0.0018}),
         s.crack);
     if (s.ringHz > 0)
-        addModes(out, {s.ringHz, 0.0, 0.01}, {{1.0, 1.0, 0.1}, {1.71, 0.6, 0.07}}, 0.15);
+        addModes(out, {s.ringHz, 0.0, 0.01}, {{1.0, 1.0, 0.07}, {1.71, 0.6, 0.05}}, 0.15);
     if (s.dampAt > 0)
         damp(out, s.dampAt, 0.03);
     return out;
@@ -54,42 +54,42 @@ Buffer snare(Prng& rng, const Snare& s)
 
 Buffer snare1(Prng& rng)
 {
-    return snare(rng, {.hz = 190, .toneDecay = 0.06, .tone = 0.8, .wiresLow = 1800, .wiresHigh = 9000,
-                       .wires = {.attack = 0.0005, .decay = 0.11}, .wiresLevel = 0.8, .crack = 0.4,
-                       .length = 0.9});
+    return snare(rng, {.hz = 190, .toneDecay = 0.055, .tone = 0.8, .wiresLow = 1800, .wiresHigh = 9000,
+                       .wires = {.attack = 0.0005, .decay = 0.062}, .wiresLevel = 1.3, .crack = 0.4,
+                       .length = 0.6});
 }
 Buffer snare2(Prng& rng)
 {
-    return snare(rng, {.hz = 265, .toneDecay = 0.04, .tone = 0.6, .wiresLow = 3000, .wiresHigh = 11000,
-                       .wires = {.attack = 0.0003, .decay = 0.065}, .wiresLevel = 0.9, .crack = 0.7,
-                       .length = 0.6});
+    return snare(rng, {.hz = 265, .toneDecay = 0.035, .tone = 0.6, .wiresLow = 3000, .wiresHigh = 11000,
+                       .wires = {.attack = 0.0003, .decay = 0.045}, .wiresLevel = 1.1, .crack = 0.7,
+                       .length = 0.45});
 }
 Buffer snare3(Prng& rng)
 {
-    return snare(rng, {.hz = 165, .toneDecay = 0.09, .tone = 0.8, .wiresLow = 1200, .wiresHigh = 7000,
-                       .wires = {.attack = 0.001, .decay = 0.17}, .wiresLevel = 1.0, .crack = 0.3,
-                       .length = 1.2});
+    return snare(rng, {.hz = 165, .toneDecay = 0.075, .tone = 0.8, .wiresLow = 1200, .wiresHigh = 7000,
+                       .wires = {.attack = 0.001, .decay = 0.08}, .wiresLevel = 1.25, .crack = 0.3,
+                       .length = 0.7});
 }
 Buffer snare4(Prng& rng)
 {
-    Buffer out = snare(rng, {.hz = 215, .toneDecay = 0.05, .tone = 0.5, .wiresLow = 1500,
-                             .wiresHigh = 11000, .wires = {.attack = 0.0003, .decay = 0.13},
-                             .wiresLevel = 1.0, .crack = 0.2, .length = 0.9});
+    Buffer out = snare(rng, {.hz = 215, .toneDecay = 0.045, .tone = 0.5, .wiresLow = 1500,
+                             .wiresHigh = 11000, .wires = {.attack = 0.0003, .decay = 0.07},
+                             .wiresLevel = 1.2, .crack = 0.2, .length = 0.7});
     normalise(out);
     saturate(out, 1.8);
     return out;
 }
 Buffer snare5(Prng& rng)
 {
-    return snare(rng, {.hz = 200, .toneDecay = 0.07, .tone = 0.8, .wiresLow = 2000, .wiresHigh = 10000,
-                       .wires = {.attack = 0.0003, .decay = 0.14}, .wiresLevel = 0.7, .crack = 1.2,
-                       .length = 1.0, .ringHz = 930});
+    return snare(rng, {.hz = 200, .toneDecay = 0.055, .tone = 0.8, .wiresLow = 2000, .wiresHigh = 10000,
+                       .wires = {.attack = 0.0003, .decay = 0.05}, .wiresLevel = 1.1, .crack = 1.2,
+                       .length = 0.6, .ringHz = 930});
 }
 Buffer snare6(Prng& rng)
 {
     return snare(rng, {.hz = 178, .toneDecay = 0.065, .tone = 0.7, .wiresLow = 1400, .wiresHigh = 8000,
-                       .wires = {.attack = 0.0006, .decay = 0.05, .tailLevel = 0.45, .tailDecay = 0.28},
-                       .wiresLevel = 0.8, .crack = 0.3, .length = 1.5, .dampAt = 1.4});
+                       .wires = {.attack = 0.0006, .decay = 0.05, .tailLevel = 0.35, .tailDecay = 0.1},
+                       .wiresLevel = 1.2, .crack = 0.3, .length = 0.8});
 }
 
 Buffer tap1(Prng& rng)

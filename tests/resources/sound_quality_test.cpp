@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SoundMeasures.h"
@@ -30,10 +31,24 @@ uint32_t le32(std::span<const uint8_t> b, size_t at)
 }
 uint16_t le16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
-// Clicks and taps must stay short enough to sit between ticks.
-bool isShortStroke(const std::string& name)
+// The longest a sound may ring, by the start of its key (first match wins). Clicks and
+// taps sit between ticks; snares and closed hats repeat on every tick in a busy loop and
+// turn to mush if they ring on; the rest may ring like the drums they are.
+struct LengthCeiling {
+    std::string_view keyStart;
+    double seconds;
+};
+constexpr LengthCeiling kLengthCeilings[] = {
+    {"ACCENT", 0.150}, {"REGULAR", 0.150}, {"CONGTAP", 0.150}, {"SNRTAP", 0.150},
+    {"SNARE", 0.650},  {"CHHAT", 0.450},   {"", 1.55},
+};
+
+double lengthCeiling(const std::string& name)
 {
-    return name == "ACCENT" || name == "REGULAR" || name == "CONGTAP1" || name.rfind("SNRTAP", 0) == 0;
+    for (const LengthCeiling& c : kLengthCeilings)
+        if (name.starts_with(c.keyStart))
+            return c.seconds;
+    return 0.0;
 }
 
 class EverySound : public testing::TestWithParam<std::string> {};
@@ -73,7 +88,7 @@ TEST_P(EverySound, IsCleanLoudAndShapedLikeAStroke)
     EXPECT_LT(peakDbfs(std::span(s).last(tail)), -60.0) << "does not end in silence";
 
     const double seconds = static_cast<double>(s.size()) / kRate;
-    EXPECT_LE(seconds, isShortStroke(GetParam()) ? 0.150 : 1.55);
+    EXPECT_LE(seconds, lengthCeiling(GetParam())) << "rings too long";
     EXPECT_GE(seconds, 0.040);
 }
 
