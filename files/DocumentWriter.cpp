@@ -9,12 +9,13 @@
 #include "ProgressIndicator.h"
 #include "RhythmFile.h"
 #include "clsSongStructure.h"
+#include "clsTrack.h"
 
 namespace tabulon {
 
 namespace {
 
-constexpr std::string_view kPrevBankMarker = "TBLON:PREV_BANK:";
+constexpr std::string_view kPrevBankMarker = clsTrack::PreviousBankMarker;
 
 void writeHeader(RhythmFile& file, const LoopInfo& info) {
     file.writeInt32(layout::kAppID1);

@@ -223,7 +223,7 @@ void clsTrack::PlayBuffer() {
 std::string clsTrack::PreviousBankSource(int32_t entry) {
     std::string number = std::to_string(entry);
     if (number.size() < 4) number.append(4 - number.size(), ' ');
-    return "TBLON:PREV_BANK:" + number;
+    return std::string(PreviousBankMarker) + number;
 }
 
 void clsTrack::OpenObject(RhythmFile& file) {

@@ -128,8 +128,10 @@ public:
     // BankCollector and writes its place there as the bank number. Mutants are not saved.
     void SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector);
 
+    // Marks a bank source that refers to an entry of the previous version's bank.
+    static constexpr std::string_view PreviousBankMarker = "TBLON:PREV_BANK:";
     // The bank source of an imported layer that came from a document's bank:
-    // "TBLON:PREV_BANK:" and the entry number left-aligned in 4 blanks.
+    // the marker and the entry number left-aligned in 4 blanks.
     static std::string PreviousBankSource(int32_t entry);
 
 private:
