@@ -1,0 +1,9 @@
+#include "frmTabulon.h"
+
+namespace tabulon {
+
+frmTabulon::frmTabulon(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
+}
+
+}  // namespace tabulon
