@@ -1,0 +1,44 @@
+#include "SoundFixtures.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace tabulon::testing {
+
+void writeSineFile(const std::string& path, const SineFile& spec) {
+    SF_INFO info{};
+    info.samplerate = spec.rate;
+    info.channels = spec.channels;
+    info.format = spec.format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) throw std::runtime_error(std::string("libsndfile cannot write ") + path + ": " + sf_strerror(nullptr));
+    // Strings set before the first frame go into a LIST chunk ahead of the data.
+    if (spec.withInfoChunk) sf_set_string(file, SF_STR_TITLE, "A sine written by the import test");
+    std::vector<double> values(size_t(spec.frames) * size_t(spec.channels));
+    for (int i = 0; i < spec.frames; ++i)
+        for (int c = 0; c < spec.channels; ++c) {
+            const double f = spec.frequency * (c + 1);
+            values[size_t(i) * size_t(spec.channels) + size_t(c)] =
+                0.5 * std::sin(2 * std::numbers::pi * f * i / spec.rate);
+        }
+    sf_writef_double(file, values.data(), spec.frames);
+    sf_close(file);
+}
+
+int upwardCrossings(std::span<const int16_t> values, int channels, int channel) {
+    int count = 0;
+    for (size_t i = size_t(channels + channel); i < values.size(); i += size_t(channels))
+        if (values[i - size_t(channels)] < 0 && values[i] >= 0) ++count;
+    return count;
+}
+
+std::vector<int16_t> canonicalValues(std::span<const uint8_t> image) {
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < image.size(); i += 2) out.push_back(int16_t(image[i] | image[i + 1] << 8));
+    return out;
+}
+
+}  // namespace tabulon::testing
