@@ -68,7 +68,16 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
     return source.readBytes(source.size());
 }
 
-void writeBank(RhythmFile& file, const std::vector<std::string>& sources, const std::string& prevFile) {
+// The sample an imported layer holds in memory for bank entry k (1-based), if any: the
+// canonical image of its import, stored in place of the file the user chose.
+const std::vector<uint8_t>* heldImage(std::span<const LayerToSave> layers, int32_t k) {
+    for (const LayerToSave& layer : layers)
+        if (layer.Track->SavedBankNumber() == k && layer.Track->BankIndex() <= 0) return layer.Track->ImportedImage();
+    return nullptr;
+}
+
+void writeBank(RhythmFile& file, const std::vector<std::string>& sources, const std::string& prevFile,
+               std::span<const LayerToSave> layers) {
     const int64_t indexPos = file.position();
     file.seek(1);
     file.writeInt32(int32_t(indexPos));
@@ -81,9 +90,10 @@ void writeBank(RhythmFile& file, const std::vector<std::string>& sources, const 
     for (size_t i = 0; i < sources.size(); ++i) {
         const int64_t k = int64_t(i) + 1;
         std::optional<int32_t> entry = previousBankEntry(sources[i]);
+        const std::vector<uint8_t>* held = entry ? nullptr : heldImage(layers, int32_t(k));
         std::vector<uint8_t> block;
         try {
-            block = entry ? readPreviousBlock(prevFile, *entry) : readWholeFile(sources[i]);
+            block = entry ? readPreviousBlock(prevFile, *entry) : held ? *held : readWholeFile(sources[i]);
         } catch (const RhythmFileError& e) {
             throw DocumentError(entry ? "cannot copy sample " + std::to_string(*entry) + " from " + prevFile +
                                             ": " + e.what()
@@ -120,7 +130,7 @@ void SaveLoop(const std::string& FILENAME, const std::string& PREVFILE, const Sa
             writeStrip(file, layer.Strip);
             StatusBar.Advance();
         }
-        writeBank(file, bankCollector, PREVFILE);
+        writeBank(file, bankCollector, PREVFILE, content.Layers);
         file.close();
     } catch (const DocumentError&) {
         throw;

@@ -20,7 +20,8 @@ struct SaveContent {
 };
 
 // Writes the document to FILENAME (created or overwritten). Bank sources of the form
-// "TBLON:PREV_BANK:n" are copied byte for byte from block n of PREVFILE; every other source
+// "TBLON:PREV_BANK:n" are copied byte for byte from block n of PREVFILE; a layer that holds
+// the image of its import (clsTrack::ImportedImage) stores that image; every other source
 // is read from its WAV file. Each layer remembers the bank number it was given
 // (clsTrack::SavedBankNumber). Throws DocumentError on any failure; FILENAME may then be
 // incomplete.

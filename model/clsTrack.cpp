@@ -194,6 +194,18 @@ bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
     SourceType_ = FromResource ? -1 : 0;
     if (!FromResource) BankIndex_ = 0;
+    ImportedImage_.reset();
+    SampleLoaded_ = true;
+    return true;
+}
+
+bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image) {
+    if (!image) throw SampleFileError("no image of " + FilePath);
+    if (!convertImage(image->data(), int64_t(image->size()))) return false;
+    SourcePath_ = padToWidth(FilePath, kSourceWidth);
+    SourceType_ = 0;
+    BankIndex_ = 0;
+    ImportedImage_ = std::move(image);
     SampleLoaded_ = true;
     return true;
 }
@@ -202,6 +214,7 @@ bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t Wa
     file.seek(WaveStart);
     std::vector<uint8_t> image = file.readBytes(WaveSize);
     if (!convertImage(image.data(), int64_t(image.size()))) return false;
+    ImportedImage_.reset();
     SampleLoaded_ = true;
     return true;
 }

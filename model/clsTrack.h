@@ -89,6 +89,13 @@ public:
     // image shows "load failed code " + code and returns false with the layer unchanged; a
     // missing resource throws ResourceMissingError, an unreadable file SampleFileError.
     bool LoadTrackWave(const std::string& FilePath, bool FromResource);
+    // Loads an imported sound from the canonical WAV image its import produced and keeps
+    // the image, which a document then stores in place of the file on disk (the file may be
+    // in a format the engine does not read). FilePath is the file the user chose. A rejected
+    // image shows "load failed code " + code and returns false with the layer unchanged.
+    bool LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image);
+    // The image LoadTrackImage kept; null once the layer has loaded any other sample.
+    const std::vector<uint8_t>* ImportedImage() const { return ImportedImage_.get(); }
     // Loads the WaveSize bytes at 1-based position WaveStart of the open document.
     bool LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize);
     // Plays the sample once for listening; "Couldn't open wave output device." on failure.
@@ -170,6 +177,7 @@ private:
     const WaveResourceProvider* Resources_ = nullptr;
     int32_t BankIndex_ = 0;
     int32_t SavedBankNumber_ = 0;
+    std::shared_ptr<const std::vector<uint8_t>> ImportedImage_;
 };
 
 }  // namespace tabulon

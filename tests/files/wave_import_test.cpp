@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
+#include "SampleDocuments.h"
 #include "SoundFixtures.h"
 #include "TempFolder.h"
 #include "WaveImages.h"
@@ -148,4 +150,34 @@ TEST(WaveImport, ChunkInTheDataPlaceIsNotMistakenForCanonical) {
     ASSERT_EQ(r.status, WaveImportStatus::Accepted);
     EXPECT_TRUE(r.converted);
     EXPECT_EQ(canonicalValues(r.image), canonicalValues(bytes));
+}
+
+// A document keeps the converted image of an imported FLAC, so it opens (and sounds the
+// same) after the FLAC is gone.
+TEST(WaveImport, DocumentStoresTheConvertedImage) {
+    setUpEngineAsAtStartUp();
+    TempFolder folder;
+    const std::string flac = folder / "shaker.flac";
+    writeSineFile(flac, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 9600});
+    WaveImportResult r = ImportWaveFile(flac);
+    ASSERT_EQ(r.status, WaveImportStatus::Accepted);
+    auto image = std::make_shared<const std::vector<uint8_t>>(r.image);
+
+    TestRhythm rhythm(1, 4, 4, 120);
+    rhythm.Tracks.push_back(std::make_unique<clsTrack>());
+    rhythm.Strips.push_back({});
+    clsTrack& layer = *rhythm.Tracks.back();
+    layer.setSongStructure(&rhythm.Song);
+    ASSERT_TRUE(layer.LoadTrackImage(flac, image));
+    layer.AddNoteByPos(1, 1, 1, 1.0f, 0.0f, 1.0f, false, false, false, false, 0);
+    rhythm.save(folder / "doc.tbn");
+    std::filesystem::remove(flac);
+
+    TestRhythm reopened(1, 4, 4, 120);
+    reopened.open(folder / "doc.tbn");
+    ASSERT_EQ(reopened.Tracks.size(), 1u);
+    EXPECT_EQ(reopened.Tracks[0]->SampleData(), layer.SampleData());
+    // The bank holds the canonical image itself.
+    const std::vector<uint8_t> doc = readBytes(folder / "doc.tbn");
+    EXPECT_NE(std::search(doc.begin(), doc.end(), r.image.begin(), r.image.end()), doc.end());
 }

@@ -1,0 +1,47 @@
+#include "SoundSelect.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include "Twips.h"
+#include "WaveResources.h"
+
+namespace tabulon {
+
+SoundSelect::SoundSelect(QWidget* parent) : QWidget(parent) {
+    Command1_ = new QToolButton(this);
+    Command1_->setToolTip("Choose Instrument");
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    Command1_->setFont(font);
+
+    mnuBuiltIn_ = new QMenu("&BuiltIn", this);
+    mnuBuiltIn_->setObjectName("mnuBuiltIn");
+    QMenu* family = nullptr;
+    for (const Instrument& instrument : builtinInstruments()) {
+        const QString familyCaption = QString::fromUtf8(instrument.family.data(), qsizetype(instrument.family.size()));
+        if (!family || family->title() != familyCaption) family = mnuBuiltIn_->addMenu(familyCaption);
+        QAction* item = family->addAction(QString::fromUtf8(instrument.caption.data(), qsizetype(instrument.caption.size())));
+        const QString key = QString::fromUtf8(instrument.key.data(), qsizetype(instrument.key.size()));
+        item->setObjectName("mnu" + key);
+        // The caption is read from the item when it is chosen, as the menu shows it then.
+        connect(item, &QAction::triggered, this,
+                [this, item, key] { emit ClickSelect(RequestingTrack_, key, item->text(), true); });
+    }
+    mnuBuiltIn_->addSeparator();
+    QAction* mnuWAV = mnuBuiltIn_->addAction("Import WAV File ...");
+    mnuWAV->setObjectName("mnuWAV");
+    connect(mnuWAV, &QAction::triggered, this, [this] { emit ClickSelect(RequestingTrack_, QString(), QString(), false); });
+}
+
+void SoundSelect::PopMenus(int16_t RequestingTrack, QWidget* Form1, float, float PopupTop, float PopupRight) {
+    RequestingTrack_ = RequestingTrack;
+    QPoint topRight(px(PopupRight), px(PopupTop));
+    if (Form1) topRight = Form1->mapToGlobal(topRight);
+    mnuBuiltIn_->popup(QPoint(topRight.x() - mnuBuiltIn_->sizeHint().width(), topRight.y()));
+}
+
+void SoundSelect::resizeEvent(QResizeEvent*) { Command1_->setGeometry(0, 0, width(), height()); }
+
+}  // namespace tabulon

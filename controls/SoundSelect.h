@@ -1,0 +1,42 @@
+// The instrument chooser: a pop-up menu of the built-in instruments in six families,
+// followed by "Import WAV File ...". A choice is reported with the strip that asked for the
+// menu; the chooser loads nothing itself.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QMenu;
+class QToolButton;
+
+namespace tabulon {
+
+class SoundSelect : public QWidget {
+    Q_OBJECT
+public:
+    explicit SoundSelect(QWidget* parent = nullptr);
+
+    // Remembers RequestingTrack and pops the menu up for Form1 with its top at PopupTop and
+    // its right edge at PopupRight (twips in Form1's coordinates). PopupLeft is not used.
+    void PopMenus(int16_t RequestingTrack, QWidget* Form1, float PopupLeft, float PopupTop, float PopupRight);
+
+    int16_t RequestingTrack() const { return RequestingTrack_; }
+    // The menu "&BuiltIn": one submenu per family, a separator and "Import WAV File ...".
+    QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
+
+signals:
+    // An entry was chosen: a built-in key and its caption with iBuiltIn true, or empty texts
+    // with iBuiltIn false for a file to import.
+    void ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
+                     bool iBuiltIn);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* Command1_;
+    QMenu* mnuBuiltIn_;
+    int16_t RequestingTrack_ = 0;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,371 @@
+#include "TrackController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QToolButton>
+
+#include "FileDialogPrompt.h"
+#include "MessagePrompt.h"
+#include "StandInControls.h"
+#include "Twips.h"
+#include "WaveImport.h"
+#include "clsTrack.h"
+#include "mixcore.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* kBuiltInSuffix = " [built-in Tabulon sound]";
+constexpr const char* kImportedSuffix = " [imported WAV file]";
+constexpr const char* kSavedSuffix = " [saved as part of Tabulon file]";
+
+QToolButton* pictureButton(QWidget* parent, const QString& glyph, const QString& tip, QRect place) {
+    auto* button = new QToolButton(parent);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(place);
+    return button;
+}
+
+void setPanelColours(QWidget* widget, QPalette::ColorRole background, QPalette::ColorRole text) {
+    QPalette palette = widget->palette();
+    const QPalette system = QPalette();
+    palette.setColor(QPalette::Window, system.color(background));
+    palette.setColor(QPalette::WindowText, system.color(text));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The folder part of a path: up to and including its last separator; empty without one.
+QString folderOf(const QString& nativePath) {
+    const qsizetype at = nativePath.lastIndexOf(QDir::separator());
+    return at < 0 ? QString() : nativePath.left(at + 1);
+}
+
+}  // namespace
+
+TrackController::TrackController(QWidget* parent) : QWidget(parent) {
+    resize(sizeTw(Width_, 375));
+
+    lblNumber_ = new QLabel(this);
+    lblNumber_->setGeometry(rectTw(-60, 75, 315, 195));
+    lblNumber_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = lblNumber_->font();
+    small.setPointSizeF(6.75);
+    lblNumber_->setFont(small);
+    lblNumber_->hide();
+
+    cmdAddNote_ = pictureButton(this, "+", "Add NEW note", rectTw(420, 0, 300, 300));
+    cmdAddNote_->hide();
+
+    picName_ = new QFrame(this);
+    picName_->setGeometry(rectTw(840, 0, 2235, 315));
+    picName_->setFocusPolicy(Qt::ClickFocus);
+    cmdPlay_ = pictureButton(picName_, QString::fromUtf8("\u25B6"), "Listen to instrument", rectTw(0, 0, 255, 255));
+    cmdPlay_->hide();
+    lblName_ = new QLabel(picName_);
+    lblName_->setGeometry(rectTw(300, 30, 10005, 195));
+    lblName_->setAttribute(Qt::WA_TranslucentBackground);
+    lblName_->setCursor(Qt::PointingHandCursor);
+    lblName_->setText(TrackName_);
+    cmdSelect_ = pictureButton(picName_, QString::fromUtf8("\u25BE"), "Choose instrument", rectTw(1920, 0, 255, 255));
+    cmdSelect_->raise();
+
+    cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
+    cmdEditNotes_->hide();
+    cmdEditNotes_->setEnabled(false);
+
+    sldVolume_ = new Slider(this);
+    sldVolume_->setGeometry(rectTw(3600, 0, 1275, 300));
+    sldVolume_->setMin(0);
+    sldVolume_->setMax(100);
+    sldVolume_->setVal(50);
+    sldVolume_->setThumbWidth(150);
+    sldVolume_->setBorderStyle(0);
+    sldVolume_->hide();
+
+    sldPan_ = new Slider(this);
+    sldPan_->setGeometry(rectTw(4980, 0, 1275, 300));
+    sldPan_->setMin(-100);
+    sldPan_->setMax(100);
+    sldPan_->setVal(0);
+    sldPan_->setThumbWidth(150);
+    sldPan_->setBorderStyle(0);
+    sldPan_->hide();
+
+    ncbMuted_ = new NewCheckBox(this);
+    ncbMuted_->setGeometry(rectTw(6360, 0, 300, 300));
+    ncbMuted_->hide();
+
+    connect(cmdAddNote_, &QToolButton::clicked, this, [this] {
+        if (!Selected_) {
+            setSelected(true);
+            emit MadeSelected();
+        }
+        emit AddNoteClick();
+        focusName();
+    });
+    connect(cmdEditNotes_, &QToolButton::clicked, this, [this] {
+        focusName();
+        const QRect r = cmdEditNotes_->geometry();
+        emit EditClick(float(twips(r.left())), float(twips(r.top())), float(twips(r.height())), float(twips(r.width())));
+    });
+    connect(cmdPlay_, &QToolButton::clicked, this, [this] {
+        focusName();
+        emit PlayClick(false);
+    });
+    connect(cmdSelect_, &QToolButton::clicked, this, &TrackController::onSelectButton);
+
+    // A click writes the box (externalChanged, the look follows) and then reports itself.
+    connect(ncbMuted_, &NewCheckBox::externalChanged, this, &TrackController::applyMuteLook);
+    connect(ncbMuted_, &NewCheckBox::stateChanged, this, [this](bool value) {
+        emit TrackChange();
+        emit MutedChange(value);
+        emit NoteChange();
+    });
+    connect(sldVolume_, &Slider::changed, this, [this](int32_t) {
+        if (Track().IsAdded()) emit TrackChange();
+        emit VolumeChange(float(double(sldVolume_->Val()) / double(sldVolume_->Max())));
+    });
+    connect(sldPan_, &Slider::changed, this, [this](int32_t) {
+        if (Track().IsAdded()) emit TrackChange();
+        emit PanChange(float(double(sldPan_->Val()) / double(sldPan_->Max())));
+    });
+}
+
+TrackController::~TrackController() = default;
+
+clsTrack& TrackController::Track() {
+    if (!Track_) Track_ = std::make_unique<clsTrack>();
+    return *Track_;
+}
+
+void TrackController::setTrack(std::unique_ptr<clsTrack> track) { Track_ = std::move(track); }
+
+void TrackController::setSelected(bool value) {
+    if (!Loaded_) return;
+    if (value) {
+        SetTrackState(StateSelected);
+        emit MadeSelected();
+        Selected_ = true;
+    } else {
+        SetTrackState(MutedLook_ ? StateMuted : StateNormal);
+        Selected_ = false;
+    }
+}
+
+bool TrackController::Muted() const { return ncbMuted_->Value(); }
+
+void TrackController::setMuted(bool value) {
+    if (value != ncbMuted_->Value()) emit MutedChange(value);
+    ncbMuted_->setValue(value);
+}
+
+void TrackController::setLoaded(bool value) {
+    Loaded_ = value;
+    SetTrackState(!value ? StateEmpty : MutedLook_ ? StateMuted : StateNormal);
+}
+
+QString TrackController::Caption() const { return lblNumber_->text(); }
+
+void TrackController::setCaption(const QString& text) {
+    lblNumber_->setText(text);
+    lblName_->setText(TrackName_);
+}
+
+QString TrackController::NameToolTip() const { return lblName_->toolTip(); }
+
+int16_t TrackController::NoteCount() { return Track().NoteCount(); }
+
+void TrackController::EnabledEdit() { cmdEditNotes_->setEnabled(NoteCount() > 0); }
+
+void TrackController::Play() { emit PlayClick(false); }
+
+void TrackController::SetTrackState(int16_t state) {
+    State_ = state;
+    const auto look = [this](bool number, bool addEdit, QPalette::ColorRole back, QPalette::ColorRole text,
+                             bool bold, bool slidersOn, bool selectOn) {
+        lblNumber_->setVisible(number);
+        cmdAddNote_->setVisible(addEdit);
+        cmdEditNotes_->setVisible(addEdit);
+        if (addEdit) cmdEditNotes_->setEnabled(NoteCount() > 0);
+        cmdPlay_->setVisible(true);
+        setPanelColours(picName_, back, text);
+        QFont font = lblName_->font();
+        font.setBold(bold);
+        lblName_->setFont(font);
+        for (Slider* slider : {sldVolume_, sldPan_}) {
+            slider->setBackColor(QPalette().color(back));
+            slider->setEnabled(slidersOn);
+            slider->setVisible(true);
+        }
+        cmdSelect_->setEnabled(selectOn);
+        ncbMuted_->setVisible(true);
+        ncbMuted_->setEnabled(true);
+    };
+    switch (state) {
+    case StateEmpty:
+        for (QWidget* w : std::initializer_list<QWidget*>{lblNumber_, cmdAddNote_, cmdEditNotes_, cmdPlay_, sldVolume_,
+                                                          sldPan_, ncbMuted_})
+            w->hide();
+        break;
+    case StateSelected: look(true, true, QPalette::Highlight, QPalette::HighlightedText, true, true, true); break;
+    case StateMuted: look(true, false, QPalette::Button, QPalette::PlaceholderText, false, false, false); break;
+    case StateNormal: look(true, false, QPalette::Base, QPalette::Text, false, true, true); break;
+    default: break;
+    }
+}
+
+void TrackController::ClickSelect(const QString& strSoundSelect, const QString& strCaption, bool iBuiltIn) {
+    const bool wasSelected = Selected_;
+    Selected_ = false;
+    if (iBuiltIn) {
+        setLoaded(true);
+        TrackName_ = strCaption;
+        lblName_->setText(TrackName_);
+        setNameToolTip(strCaption + kBuiltInSuffix);
+        emit TrackChange();
+        emit PatchChange(strSoundSelect, strCaption, true);
+    } else {
+        bool accepted = false;
+        try {
+            accepted = [&] {
+                if (!CD1_) return false;
+                FileDialogRequest request;
+                request.title = "Import WAV File";
+                // The first filter is the plain WAV files the program always read; the others
+                // offer what the import converts.
+                request.filter = "Standard (PCM) WAV Files (*.wav);;"
+                                 "Sound Files (*.wav *.wave *.aif *.aiff *.aifc *.flac *.ogg);;All Files (*)";
+                QSettings settings("Tabulonia", "Tabulonia");
+                request.folder = settings.value("RecentPaths/LastImported", QCoreApplication::applicationDirPath() +
+                                                                                QDir::separator()).toString();
+                const FileDialogAnswer answer = CD1_->GetOpenFile(request);
+                if (!answer.accepted || answer.path.isEmpty()) return false;
+                const QString path = QDir::toNativeSeparators(answer.path);
+                settings.setValue("RecentPaths/LastImported", folderOf(path));
+                const QString name = QFileInfo(answer.path).fileName();
+
+                const WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
+                int32_t code = MIXCORE_WAV_TOO_LARGE;
+                if (result.status == WaveImportStatus::NotValid) code = MIXCORE_WAV_NOT_RIFF;
+                if (result.status == WaveImportStatus::Accepted) code = verify_wavefile(result.image.data());
+                if (code == MIXCORE_WAV_TOO_LARGE) {
+                    showMessage("\"" + name + "\" is too large to import.\nImported WAV files must be 500K or smaller.");
+                    return false;
+                }
+                if (code != MIXCORE_WAV_OK) {
+                    showMessage("\"" + name +
+                                "\" is not a valid Windows PCM wave file.\nPlease select a different file or built-in "
+                                "instrument.");
+                    return false;
+                }
+                ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
+                setLoaded(true);
+                TrackName_ = name;
+                lblName_->setText(TrackName_);
+                setNameToolTip(path + kImportedSuffix);
+                emit TrackChange();
+                emit PatchChange(path, name, false);
+                return true;
+            }();
+        } catch (const std::exception&) {
+            accepted = false;
+        }
+        if (!accepted) {
+            Selected_ = wasSelected;
+            return;
+        }
+    }
+    setSelected(true);
+    emit MadeSelected();
+}
+
+void TrackController::setWidth(float twipsWide) {
+    Width_ = twipsWide;
+    resize(px(twipsWide), height());
+}
+
+float TrackController::CTRInstrument() const {
+    return float(twips(picName_->x()) + twips(picName_->width()) / 2);
+}
+float TrackController::CTRVolume() const {
+    return float(twips(sldVolume_->x()) + twips(sldVolume_->width()) / 2 - 30);
+}
+float TrackController::CTRPan() const { return float(twips(sldPan_->x()) + twips(sldPan_->width()) / 2 - 30); }
+float TrackController::CTRMute() const { return float(twips(ncbMuted_->x()) + twips(ncbMuted_->width()) / 2); }
+
+StripSettings TrackController::SaveObject() const {
+    StripSettings strip;
+    strip.VolumeSlider = sldVolume_->Val();
+    strip.BalanceSlider = sldPan_->Val();
+    strip.Muted = ncbMuted_->Value();
+    strip.TrackName = TrackName_.toStdString();
+    return strip;
+}
+
+bool TrackController::OpenObject_ret_AudioIncluded(OpenedLayer layer) {
+    Track_ = std::move(layer.Track);
+    sldVolume_->setVal(layer.Strip.VolumeSlider);
+    sldPan_->setVal(layer.Strip.BalanceSlider);
+    ncbMuted_->setValue(layer.Strip.Muted);
+    TrackName_ = QString::fromStdString(layer.Strip.TrackName);
+    lblName_->setText(TrackName_);
+    setNameToolTip(TrackName_.trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
+    setLoaded(true);
+    return false;
+}
+
+void TrackController::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void TrackController::mouseReleaseEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) onMouseUp(event->button());
+}
+
+void TrackController::onMouseUp(Qt::MouseButton button) {
+    if (!Loaded_) {
+        onSelectButton();
+        return;
+    }
+    if (button == Qt::LeftButton) {
+        if (!Muted() && !Selected_) {
+            setSelected(true);
+            emit MadeSelected();
+        }
+    } else if (button == Qt::RightButton) {
+        emit RightClick();
+    }
+}
+
+void TrackController::onSelectButton() {
+    const QRect r = picName_->geometry();
+    emit SelectClick(float(twips(r.left())), float(twips(r.top())), float(twips(r.height())), float(twips(r.width())));
+    focusName();
+}
+
+void TrackController::applyMuteLook(bool muted) {
+    MutedLook_ = muted;
+    if (!Loaded_) return;  // an empty strip keeps its empty look
+    SetTrackState(muted ? StateMuted : Selected_ ? StateSelected : StateNormal);
+}
+
+void TrackController::setNameToolTip(const QString& text) {
+    picName_->setToolTip(text);
+    lblName_->setToolTip(text);
+}
+
+void TrackController::showMessage(const QString& text) {
+    if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OK, kMessageTitle);
+}
+
+void TrackController::focusName() { picName_->setFocus(); }
+
+}  // namespace tabulon

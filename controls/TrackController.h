@@ -1,0 +1,162 @@
+// One layer as a strip of the layer panel: its number, an add-note button, a listen
+// button, the instrument's name with a button to choose another, an edit-notes button,
+// volume and balance sliders and a mute box. The strip owns its layer, shows one of four
+// looks (empty, selected, muted, normal), turns clicks into events for its owner and runs
+// the instrument choice itself, including the import of a sound file.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DocumentContent.h"
+
+class QFrame;
+class QLabel;
+class QToolButton;
+
+namespace tabulon {
+
+class FileDialogPrompt;
+class MessagePrompt;
+class NewCheckBox;
+class Slider;
+class clsTrack;
+
+class TrackController : public QWidget {
+    Q_OBJECT
+public:
+    // The looks of SetTrackState.
+    enum TrackState : int16_t { StateEmpty = 0, StateSelected = 1, StateMuted = 3, StateNormal = 4 };
+
+    explicit TrackController(QWidget* parent = nullptr);
+    ~TrackController() override;
+
+    // The layer; created on first use. setTrack replaces it (a layer read from a document).
+    clsTrack& Track();
+    void setTrack(std::unique_ptr<clsTrack> track);
+
+    // The window's file dialog for imports and its message box for refusals.
+    void setCD1(FileDialogPrompt* dialogs) { CD1_ = dialogs; }
+    void setMessagePrompt(MessagePrompt* messages) { Messages_ = messages; }
+
+    // Writing True applies the selected look, raises MadeSelected and only then stores the
+    // flag; False applies the muted or normal look. Nothing happens without an instrument.
+    bool Selected() const { return Selected_; }
+    void setSelected(bool value);
+
+    // The mute box. Writing a new value raises MutedChange first and then sets the box.
+    bool Muted() const;
+    void setMuted(bool value);
+
+    // The strip carries an instrument. False shows the empty look.
+    bool Loaded() const { return Loaded_; }
+    void setLoaded(bool value);
+
+    // The number label ("1.", "2.", ...); writing it also shows TrackName again.
+    QString Caption() const;
+    void setCaption(const QString& text);
+
+    QString TrackName() const { return TrackName_; }
+    QString NameToolTip() const;
+    int16_t NoteCount();
+    int16_t State() const { return State_; }
+
+    // Enables the edit-notes button exactly when the layer has notes.
+    void EnabledEdit();
+    // Raises PlayClick(false).
+    void Play();
+    void SetTrackState(int16_t state);
+    // The instrument chosen in the instrument chooser: a built-in key and caption, or
+    // iBuiltIn false to import a sound file through the file dialog.
+    void ClickSelect(const QString& strSoundSelect, const QString& strCaption, bool iBuiltIn);
+    void Refresh() { update(); }
+
+    // The canonical WAV image of the last accepted import (what the layer loads and a
+    // document stores); null before any import.
+    std::shared_ptr<const std::vector<uint8_t>> ImportedImage() const { return ImportedImage_; }
+
+    // The strip's width in twips.
+    float Width() const { return Width_; }
+    void setWidth(float twipsWide);
+
+    // Centres of the columns, in twips, for the panel's column captions.
+    float CTRInstrument() const;
+    float CTRVolume() const;
+    float CTRPan() const;
+    float CTRMute() const;
+
+    // The strip's part of a rhythm document.
+    StripSettings SaveObject() const;
+    // Takes the layer read from a document and applies its strip settings; always false.
+    bool OpenObject_ret_AudioIncluded(OpenedLayer layer);
+
+    // The child controls, for the window's layout and for tests.
+    QLabel* lblNumber() const { return lblNumber_; }
+    QToolButton* cmdAddNote() const { return cmdAddNote_; }
+    QFrame* picName() const { return picName_; }
+    QToolButton* cmdPlay() const { return cmdPlay_; }
+    QLabel* lblName() const { return lblName_; }
+    QToolButton* cmdSelect() const { return cmdSelect_; }
+    QToolButton* cmdEditNotes() const { return cmdEditNotes_; }
+    Slider* sldVolume() const { return sldVolume_; }
+    Slider* sldPan() const { return sldPan_; }
+    NewCheckBox* ncbMuted() const { return ncbMuted_; }
+
+signals:
+    void PlayClick(bool IsFromSelect);
+    void SelectClick(float Left, float Top, float Height, float Width);
+    void PatchChange(const QString& source, const QString& caption, bool builtIn);
+    void MadeSelected();
+    void VolumeChange(float sNewVolume);
+    void PanChange(float sNewPan);
+    void TrackChange();
+    void MutedChange(bool bMuted);
+    void NoteChange();
+    void RightClick();
+    void AddNoteClick();
+    void EditClick(float Left, float Top, float Height, float Width);
+    // Declared for the strip's owner; never raised.
+    void FXClick();
+    void SoloChange();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void onSelectButton();
+    void onMouseUp(Qt::MouseButton button);
+    void applyMuteLook(bool muted);
+    void importWaveFile();
+    void setNameToolTip(const QString& text);
+    void showMessage(const QString& text);
+    void focusName();
+
+    std::unique_ptr<clsTrack> Track_;
+    FileDialogPrompt* CD1_ = nullptr;
+    MessagePrompt* Messages_ = nullptr;
+    bool Selected_ = false;
+    bool Loaded_ = false;
+    bool MutedLook_ = false;
+    int16_t State_ = StateEmpty;
+    QString TrackName_ = "       {new layer}";
+    float Width_ = 6735;
+    float Spacer_ = 60;
+    std::shared_ptr<const std::vector<uint8_t>> ImportedImage_;
+
+    QLabel* lblNumber_;
+    QToolButton* cmdAddNote_;
+    QFrame* picName_;
+    QToolButton* cmdPlay_;
+    QLabel* lblName_;
+    QToolButton* cmdSelect_;
+    QToolButton* cmdEditNotes_;
+    Slider* sldVolume_;
+    Slider* sldPan_;
+    NewCheckBox* ncbMuted_;
+};
+
+}  // namespace tabulon

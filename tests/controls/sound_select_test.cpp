@@ -1,0 +1,88 @@
+// The instrument chooser: families in menu order, keys reported for captions, the import
+// entry, and the strip that asked for the menu.
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "SoundSelect.h"
+
+using namespace tabulon;
+
+namespace {
+
+QAction* findItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            if (QAction* found = findItem(action->menu(), text)) return found;
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class SoundSelectTest : public QObject {
+    Q_OBJECT
+private slots:
+    void familiesInMenuOrder() {
+        SoundSelect chooser;
+        QStringList families;
+        int items = 0;
+        const QList<QAction*> top = chooser.BuiltInMenu()->actions();
+        for (QAction* action : top)
+            if (action->menu()) {
+                families << action->text();
+                items += int(action->menu()->actions().size());
+            }
+        QCOMPARE(families, (QStringList{"Conga Drums", "Ethnic Percussion", "Hihats", "Kick Drums",
+                                        "Misc. Percussion", "Snare Drums"}));
+        QCOMPARE(items, 62);
+        QVERIFY(top[top.size() - 2]->isSeparator());
+        QCOMPARE(top.last()->text(), QString("Import WAV File ..."));
+    }
+
+    void captionReportsItsKey_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("kick") << "Kick Drum 2" << "KICK3";
+        QTest::newRow("open hihat") << "Open Hihat 3" << "OHHAT4";
+        QTest::newRow("snare") << "Snare 3" << "SNARE4";
+        QTest::newRow("first") << "Conga Tap" << "CONGTAP1";
+        QTest::newRow("last") << "Snare Tap 3" << "SNRTAP3";
+    }
+    void captionReportsItsKey() {
+        QFETCH(QString, caption);
+        QFETCH(QString, key);
+        SoundSelect chooser;
+        QSignalSpy spy(&chooser, &SoundSelect::ClickSelect);
+        chooser.PopMenus(4, nullptr, 0, 0, 3000);
+        QAction* item = findItem(chooser.BuiltInMenu(), caption);
+        QVERIFY(item);
+        QCOMPARE(item->objectName(), "mnu" + key);
+        item->trigger();
+        chooser.BuiltInMenu()->close();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].value<int16_t>(), int16_t(4));
+        QCOMPARE(spy[0][1].toString(), key);
+        QCOMPARE(spy[0][2].toString(), caption);
+        QCOMPARE(spy[0][3].toBool(), true);
+    }
+
+    void importEntryAndLatestRequester() {
+        SoundSelect chooser;
+        QSignalSpy spy(&chooser, &SoundSelect::ClickSelect);
+        chooser.PopMenus(3, nullptr, 0, 0, 3000);
+        chooser.BuiltInMenu()->close();
+        chooser.PopMenus(5, nullptr, 0, 0, 3000);
+        findItem(chooser.BuiltInMenu(), "Import WAV File ...")->trigger();
+        chooser.BuiltInMenu()->close();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].value<int16_t>(), int16_t(5));
+        QCOMPARE(spy[0][1].toString(), QString());
+        QCOMPARE(spy[0][2].toString(), QString());
+        QCOMPARE(spy[0][3].toBool(), false);
+    }
+};
+
+QTEST_MAIN(SoundSelectTest)
+#include "sound_select_test.moc"
