@@ -228,6 +228,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
     const bool wasSelected = Selected_;
     Selected_ = false;
     if (iBuiltIn) {
+        rememberChoice();
         setLoaded(true);
         TrackName_ = strCaption;
         lblName_->setText(TrackName_);
@@ -268,6 +269,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                                 "instrument.");
                     return false;
                 }
+                rememberChoice();
                 ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
                 setLoaded(true);
                 TrackName_ = name;
@@ -287,6 +289,18 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
     }
     setSelected(true);
     emit MadeSelected();
+}
+
+void TrackController::rememberChoice() {
+    PreviousChoice_ = {Loaded_, TrackName_, lblName_->toolTip(), ImportedImage_};
+}
+
+void TrackController::UndoInstrumentChoice() {
+    ImportedImage_ = PreviousChoice_.image;
+    TrackName_ = PreviousChoice_.name;
+    lblName_->setText(TrackName_);
+    setNameToolTip(PreviousChoice_.toolTip);
+    setLoaded(PreviousChoice_.loaded);
 }
 
 void TrackController::setWidth(float twipsWide) {

@@ -73,6 +73,9 @@ public:
     // iBuiltIn false to import a sound file through the file dialog.
     void ClickSelect(const QString& strSoundSelect, const QString& strCaption, bool iBuiltIn);
     void Refresh() { update(); }
+    // Puts back the instrument shown before the last accepted choice (name, tooltip, loaded
+    // flag, imported image): the owner could not load the new sound after all.
+    void UndoInstrumentChoice();
 
     // The canonical WAV image of the last accepted import (what the layer loads and a
     // document stores); null before any import.
@@ -127,6 +130,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void rememberChoice();
     void onSelectButton();
     void onMouseUp(Qt::MouseButton button);
     void applyMuteLook(bool muted);
@@ -146,6 +150,13 @@ private:
     float Width_ = 6735;
     float Spacer_ = 60;
     std::shared_ptr<const std::vector<uint8_t>> ImportedImage_;
+    struct ShownChoice {
+        bool loaded = false;
+        QString name;
+        QString toolTip;
+        std::shared_ptr<const std::vector<uint8_t>> image;
+    };
+    ShownChoice PreviousChoice_;
 
     QLabel* lblNumber_;
     QToolButton* cmdAddNote_;
