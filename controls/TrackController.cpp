@@ -245,7 +245,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 // The first filter is the plain WAV files the program always read; the others
                 // offer what the import converts.
                 request.filter = "Standard (PCM) WAV Files (*.wav);;"
-                                 "Sound Files (*.wav *.wave *.aif *.aiff *.aifc *.flac *.ogg);;All Files (*)";
+                                 "Sound Files (*.wav *.wave *.aif *.aiff *.aifc *.flac *.ogg *.opus *.mp3);;All Files (*)";
                 QSettings settings("Tabulonia", "Tabulonia");
                 request.folder = settings.value("RecentPaths/LastImported", QCoreApplication::applicationDirPath() +
                                                                                 QDir::separator()).toString();
