@@ -11,7 +11,8 @@
 
 #include "FileDialogPrompt.h"
 #include "MessagePrompt.h"
-#include "StandInControls.h"
+#include "NewCheckBox.h"
+#include "Slider.h"
 #include "Twips.h"
 #include "WaveImport.h"
 #include "clsTrack.h"

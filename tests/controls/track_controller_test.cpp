@@ -11,7 +11,8 @@
 
 #include "PromptDoubles.h"
 #include "SoundFixtures.h"
-#include "StandInControls.h"
+#include "NewCheckBox.h"
+#include "Slider.h"
 #include "TrackController.h"
 #include "WaveImages.h"
 #include "WaveImport.h"
