@@ -108,6 +108,12 @@ void clsTrack::DumpNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) con
             PosDisplay.AddNote(*note, Song.Bars(), Song.BeatsPerBar(), Song.TicksPerBeat(), false, false);
 }
 
+void clsTrack::RemoveNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) const {
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsMutant())
+            PosDisplay.AddNote(*note, Song.Bars(), Song.BeatsPerBar(), Song.TicksPerBeat(), false, true);
+}
+
 void clsTrack::SelectAllMutants() {
     for (auto& note : ExistingNotes_) note->setIsMutant(false);
 }

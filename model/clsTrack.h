@@ -54,6 +54,9 @@ public:
     // For every note that is not a mutant, in order: display.AddNote (note, Song's shape,
     // refresh false, remove false).
     void DumpNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) const;
+    // The same notes in the same order, taken off the display again (remove true), so that
+    // a layer that is muted or deleted leaves the other layers' counts as they were.
+    void RemoveNotes(NoteGrid& PosDisplay, const clsSongStructure& Song) const;
 
     void SelectAllMutants();
     // The last mutant note in order, or null.

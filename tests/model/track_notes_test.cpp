@@ -120,7 +120,8 @@ TEST(Mutants, PermanentRemovalDropsOnlyMutants) {
     EXPECT_EQ(gridOf(layer), (std::vector<Grid>{{1, 2, 1}}));
 }
 
-TEST(DumpNotes, ShowsEveryNoteButMutantsInOrder) {
+// DumpNotes puts the layer's kept notes on the display, RemoveNotes takes the same ones off.
+TEST(DumpNotes, DumpAndRemoveShowEveryNoteButMutantsInOrder) {
     clsSongStructure song;
     song.SetStructure(4, 3, 4, 100);
     clsTrack layer;
@@ -128,17 +129,23 @@ TEST(DumpNotes, ShowsEveryNoteButMutantsInOrder) {
     addAt(layer, {1, 1, 1});
     addAt(layer, {2, 1, 1}, 0, true);
     addAt(layer, {3, 1, 1});
-    test::RecordingGrid grid;
-    layer.DumpNotes(grid, song);
-    ASSERT_EQ(grid.calls.size(), 2u);
-    EXPECT_EQ(grid.calls[0].note, &layer.Note(1));
-    EXPECT_EQ(grid.calls[1].note, &layer.Note(3));
-    for (const auto& call : grid.calls) {
-        EXPECT_EQ(call.bars, 4);
-        EXPECT_EQ(call.beats, 3);
-        EXPECT_EQ(call.ticks, 4);
-        EXPECT_FALSE(call.refresh);
-        EXPECT_FALSE(call.remove);
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "RemoveNotes" : "DumpNotes");
+        test::RecordingGrid grid;
+        if (remove)
+            layer.RemoveNotes(grid, song);
+        else
+            layer.DumpNotes(grid, song);
+        ASSERT_EQ(grid.calls.size(), 2u);
+        EXPECT_EQ(grid.calls[0].note, &layer.Note(1));
+        EXPECT_EQ(grid.calls[1].note, &layer.Note(3));
+        for (const auto& call : grid.calls) {
+            EXPECT_EQ(call.bars, 4);
+            EXPECT_EQ(call.beats, 3);
+            EXPECT_EQ(call.ticks, 4);
+            EXPECT_FALSE(call.refresh);
+            EXPECT_EQ(call.remove, remove);
+        }
     }
 }
 
