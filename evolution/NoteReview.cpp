@@ -1,0 +1,115 @@
+#include "NoteReview.h"
+
+#include <cmath>
+
+#include "clsNoteInfo.h"
+#include "clsTrack.h"
+
+namespace tabulon {
+
+NoteValues NoteValues::Of(const clsNoteInfo& note) {
+    NoteValues v;
+    v.Bar = note.RootBar();
+    v.Beat = note.Beat();
+    v.Tick = note.Tick();
+    v.Volume = note.Volume();
+    v.Pan = note.Pan();
+    v.PitchRatio = note.PitchRatio();
+    v.AllBars = note.AllBars();
+    v.AllBeats = note.AllBeats();
+    v.AllTicks = note.AllTicks();
+    return v;
+}
+
+clsNoteInfo& NoteReview::AddProposal(clsTrack& layer, const Proposal& p) {
+    layer.RemoveAllMutants(true);
+    return layer.AddNoteByPos(p.Bar, p.Beat, p.Tick, p.Volume, p.Pan, 1.0f, p.AllBars, true, p.AllBeats,
+                              p.AllTicks, 0);
+}
+
+clsNoteInfo& NoteReview::OpenNote(clsTrack& layer, int Position) {
+    const NoteValues v = NoteValues::Of(layer.Note(Position));
+    layer.RemoveNoteByIndex(Position);
+    return layer.AddNoteByPos(v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.PitchRatio, v.AllBars, true, v.AllBeats,
+                              v.AllTicks, Position);
+}
+
+void NoteReview::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, bool IsNew) {
+    LoopBars_ = Bars;
+    LoopBeats_ = Beats;
+    LoopTicks_ = Ticks;
+    bIsNew_ = IsNew;
+    bStructureSet_ = true;
+}
+
+void NoteReview::SetNote(const clsNoteInfo& Note1) {
+    Values_ = NoteValues::Of(Note1);
+}
+
+void NoteReview::SetOrigNote(const clsNoteInfo& Note1) {
+    OrigNote_ = NoteValues::Of(Note1);
+}
+
+int NoteReview::SliderValueOf(float value) {
+    return int(std::nearbyint(double(value) * 100.0));  // the default rounding: half to even
+}
+
+float NoteReview::ValueOfSlider(int position) {
+    return float(double(position) / 100.0);
+}
+
+clsNoteInfo* NoteReview::RemixNote(clsTrack& layer) {
+    clsNoteInfo* note = layer.MutantNote();
+    if (!note) return nullptr;
+    layer.RemoveAllMutants(false);
+    note->setVolume(Values_.Volume);
+    note->setPan(Values_.Pan);
+    note->setRootBar(Values_.Bar);
+    note->setBeat(Values_.Beat);
+    note->setTick(Values_.Tick);
+    note->setAllBars(Values_.AllBars);
+    note->setAllBeats(Values_.AllBeats);
+    note->setAllTicks(Values_.AllTicks);
+    layer.RestoreAllMutants();
+    return note;
+}
+
+void NoteReview::MuteNote(clsTrack& layer) {
+    layer.RemoveAllMutants(false);
+}
+
+void NoteReview::UnmuteNote(clsTrack& layer) {
+    layer.RestoreAllMutants();
+}
+
+clsNoteInfo* NoteReview::MoveNote(clsTrack& layer, int16_t Bar, int16_t Beat, int16_t Tick) {
+    clsNoteInfo* note = layer.MutantNote();
+    if (!note) return nullptr;
+    layer.RemoveAllMutants(false);
+    note->setRootBar(Bar);
+    note->setBeat(Beat);
+    note->setTick(Tick);
+    layer.RestoreAllMutants();
+    SetNote(*note);
+    return note;
+}
+
+clsNoteInfo* NoteReview::KeepNote(clsTrack& layer) {
+    clsNoteInfo* note = layer.MutantNote();
+    layer.SelectAllMutants();
+    return note;
+}
+
+bool NoteReview::DestroyNote(clsTrack* layer) const {
+    if (layer) layer->RemoveAllMutants(true);
+    return !bIsNew_;
+}
+
+clsNoteInfo* NoteReview::CancelEdit(clsTrack& layer) {
+    Values_ = OrigNote_;
+    clsNoteInfo* note = RemixNote(layer);
+    KeepNote(layer);
+    return note;
+}
+
+}  // namespace tabulon
