@@ -43,13 +43,15 @@ void GroupCheck::paintEvent(QPaintEvent*) {
     }
     // Down: a single-line frame around the button face, whose raised edges lie outside the
     // control (the button sits 105 twips up and left, 240 twips larger), so the picture
-    // looks sunk in the frame and one pixel further down and right.
+    // looks sunk in the frame, centred on the larger button: one pixel down and right.
     drawOutline(p, r, pal.color(QPalette::Shadow));
     const QRect inside = r.adjusted(1, 1, -1, -1);
     p.fillRect(inside, pal.color(QPalette::Button));
     p.setClipRect(inside);
-    const QRect button = QRect(inside.topLeft() - pointTw(105, 105), inside.size() + sizeTw(240, 240));
-    if (!Picture_.isNull()) Picture_.paint(&p, button.adjusted(3, 3, -3, -3), Qt::AlignCenter, mode);
+    const QRect button(inside.topLeft() - pointTw(105, 105), inside.size() + sizeTw(240, 240));
+    QRect picture = r.adjusted(3, 3, -3, -3);
+    picture.moveCenter(button.center());
+    if (!Picture_.isNull()) Picture_.paint(&p, picture, Qt::AlignCenter, mode);
 }
 
 }  // namespace tabulon

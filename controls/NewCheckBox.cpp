@@ -43,6 +43,22 @@ void NewCheckBox::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+// The box's own pictures: a round lamp, dark on the raised button, lit on the flat face.
+static void drawLamp(QPainter& p, const QRect& face, bool lit) {
+    const qreal side = std::max(4, std::min(face.width(), face.height()) - 4);
+    const QRectF lamp(face.center().x() + 0.5 - side / 2, face.center().y() + 0.5 - side / 2, side, side);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(lit ? QColor(120, 24, 16) : QColor(70, 60, 58), 1));
+    QRadialGradient glow(lamp.center() - QPointF(side / 6, side / 6), side / 2);
+    glow.setColorAt(0, lit ? QColor(255, 190, 150) : QColor(150, 132, 128));
+    glow.setColorAt(0.45, lit ? QColor(240, 64, 40) : QColor(104, 82, 78));
+    glow.setColorAt(1, lit ? QColor(176, 30, 18) : QColor(72, 56, 54));
+    p.setBrush(glow);
+    p.drawEllipse(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.restore();
+}
+
 void NewCheckBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
@@ -54,33 +70,21 @@ void NewCheckBox::paintEvent(QPaintEvent*) {
     }
     if (!Value_) {
         drawRaisedPanel(p, r, pal);
-        const QRect face = r.adjusted(3, 3, -3, -3);
-        if (!UncheckedPicture_.isNull()) {
+        const QRect face = r.adjusted(2, 2, -2, -2);
+        if (!UncheckedPicture_.isNull())
             UncheckedPicture_.paint(&p, face);
-        } else {
-            // An unlit lamp.
-            const int side = std::max(4, std::min(face.width(), face.height()) - 6);
-            const QRect lamp(face.center().x() - side / 2 + 1, face.center().y() - side / 2 + 1, side, side);
-            drawSunkenEdge(p, lamp, pal);
-            p.fillRect(lamp.adjusted(1, 1, -1, -1), QColor(72, 40, 36));
-        }
+        else
+            drawLamp(p, face, false);
         return;
     }
     // Checked: the button face with the 32 x 32 picture centred on it.
     p.fillRect(r, pal.color(QPalette::Button));
     drawSunkenEdge(p, r, pal);
     p.setClipRect(r.adjusted(1, 1, -1, -1));
-    const QRect picture(r.center().x() - 15, r.center().y() - 15, 32, 32);
-    if (!CheckedPicture_.isNull()) {
-        CheckedPicture_.paint(&p, picture);
-    } else {
-        // A lit lamp where the unlit one sat.
-        const QRect face = r.adjusted(3, 3, -3, -3);
-        const int side = std::max(4, std::min(face.width(), face.height()) - 6);
-        const QRect lamp(face.center().x() - side / 2 + 1, face.center().y() - side / 2 + 1, side, side);
-        drawSunkenEdge(p, lamp, pal);
-        p.fillRect(lamp.adjusted(1, 1, -1, -1), QColor(232, 58, 40));
-    }
+    if (!CheckedPicture_.isNull())
+        CheckedPicture_.paint(&p, QRect(r.center().x() - 15, r.center().y() - 15, 32, 32));
+    else
+        drawLamp(p, r.adjusted(2, 2, -2, -2).translated(1, 1), true);
 }
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Bevel.h"
 #include "Twips.h"
 
 namespace tabulon {
@@ -162,36 +163,26 @@ void Slider::changeEvent(QEvent* event) {
 void Slider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
-    const QColor line = pal.color(QPalette::Shadow);
-    if (BorderStyle_ == 1) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(line);
-        const QRect r = rect();
-        p.drawRect(r.left(), r.top(), r.width(), 1);
-        p.drawRect(r.left(), r.bottom(), r.width(), 1);
-        p.drawRect(r.left(), r.top(), 1, r.height());
-        p.drawRect(r.right(), r.top(), 1, r.height());
-    }
+    if (BorderStyle_ == 1) drawOutline(p, rect(), pal.color(QPalette::Shadow));
     const QRect area = inner();
     if (area.width() <= 0 || area.height() <= 0) return;
 
-    // The track: a thin bordered bar across the whole width.
+    // The track: a thin bordered bar across the whole width, filled with the back colour.
     const int trackHeight = px(kTrackHeightTw);
     const QRect track(area.left(), area.top() + (area.height() - trackHeight) / 2, area.width(),
                       trackHeight);
-    p.fillRect(track, line);
-    p.fillRect(track.adjusted(1, 1, -1, -1), BackColor_);
+    p.fillRect(track, BackColor_);
+    drawOutline(p, track, pal.color(QPalette::Shadow));
 
     if (!isEnabled()) return;
-    // The thumb: a raised block as high as the control.
+    // The thumb: a raised block as high as the control, with a grip line down its middle.
     const QRect thumb(area.left() + px(thumbLeft()), area.top(), px(ThumbWidth_), area.height());
-    p.fillRect(thumb, pal.color(QPalette::Shadow));
-    p.fillRect(thumb.adjusted(0, 0, -1, -1), pal.color(QPalette::Light));
-    p.fillRect(thumb.adjusted(1, 1, -1, -1), pal.color(QPalette::Mid));
-    p.fillRect(thumb.adjusted(1, 1, -2, -2), pal.color(QPalette::Button));
+    drawRaisedPanel(p, thumb, pal);
     const int grip = thumb.left() + thumb.width() / 2 - 1;
-    p.fillRect(QRect(grip, thumb.top() + 4, 1, thumb.height() - 8), pal.color(QPalette::Mid));
-    p.fillRect(QRect(grip + 1, thumb.top() + 4, 1, thumb.height() - 8), pal.color(QPalette::Light));
+    if (thumb.height() > 10) {
+        p.fillRect(QRect(grip, thumb.top() + 5, 1, thumb.height() - 10), pal.color(QPalette::Mid));
+        p.fillRect(QRect(grip + 1, thumb.top() + 5, 1, thumb.height() - 10), pal.color(QPalette::Light));
+    }
 }
 
 }  // namespace tabulon
