@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +64,12 @@ class LoopDisplayTest : public QObject {
         display.resize(400, 10);
         display.SetStructure(int16_t(bars), int16_t(beats), int16_t(ticks));
         display.show();
+    }
+    // The pointer moving over the display with no button down.
+    static void hover(LoopDisplay& display, QPoint pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, display.mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&display, &move);
     }
     static QPoint centreOf(const LoopDisplay& display, Cell c) {
         return display.CellGeometry(display.CellIndex(c.bar, c.beat, c.tick)).center();
@@ -229,6 +236,32 @@ private slots:
         QTest::mousePress(&display, Qt::LeftButton, {}, centreOf(display, {1, 2, 3}));
         QCOMPARE(clicks.count(), 3);
         QCOMPARE(pixelsOf(display.grab().toImage(), QColor(255, 0, 255)).size(), 15 * 15);
+    }
+
+    // While a note is under review the cells show a pointer of their own (a click moves the
+    // note there); the markers and a muted note show the ordinary one.
+    void pointerShowsWhereAClickMovesTheNote() {
+        LoopDisplay display;
+        shape(display, 1, 4, 4);
+        const QPoint free = centreOf(display, {1, 2, 1}), marker = centreOf(display, {1, 1, 1});
+        hover(display, free);
+        QCOMPARE(display.cursor().shape(), Qt::ArrowCursor);
+        display.SetMutant(note(1, 1, 1), 1, 4, 4);
+        hover(display, marker);
+        QCOMPARE(display.cursor().shape(), Qt::ArrowCursor);
+        hover(display, free);
+        QCOMPARE(display.cursor().shape(), Qt::BitmapCursor);
+        hover(display, display.BarLabelGeometry(0).center());
+        QCOMPARE(display.cursor().shape(), Qt::PointingHandCursor);
+        display.MuteMutants();
+        hover(display, free);
+        QCOMPARE(display.cursor().shape(), Qt::ArrowCursor);
+        display.SetMutant(note(1, 1, 1), 1, 4, 4);
+        hover(display, free + QPoint(1, 0));
+        QCOMPARE(display.cursor().shape(), Qt::BitmapCursor);
+        display.ClearMutants();
+        hover(display, free);
+        QCOMPARE(display.cursor().shape(), Qt::ArrowCursor);
     }
 
     // The play mark is a one-pixel green frame in the gap around the first tick of the
