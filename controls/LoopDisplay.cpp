@@ -315,11 +315,9 @@ bool LoopDisplay::event(QEvent* event) {
         const int bar = barLabelAt(help->pos());
         if (bar >= 0) {
             QToolTip::showText(help->globalPos(), BarToolTip(bar), this, BarLabelGeometry(bar));
-        } else {
-            QToolTip::hideText();
-            event->ignore();
+            return true;
         }
-        return true;
+        QToolTip::hideText();
     }
     return QWidget::event(event);
 }
