@@ -59,7 +59,7 @@ QCursor moveNoteCursor() {
 
 }  // namespace
 
-LoopDisplay::LoopDisplay(QWidget* parent) : QWidget(parent) {
+LoopDisplay::LoopDisplay(QWidget* parent) : QWidget(parent), MoveNoteCursor_(moveNoteCursor()) {
     QFont font("Arial");
     font.setPointSizeF(8.25);
     setFont(font);
@@ -302,8 +302,7 @@ void LoopDisplay::updateCursor(const QPoint& pos) {
     if (barLabelAt(pos) >= 0) {
         setCursor(Qt::PointingHandCursor);
     } else if (CellCursor_ && cellAt(pos) >= 0 && !onMutantMarker(pos)) {
-        static const QCursor moveNote = moveNoteCursor();
-        setCursor(moveNote);
+        setCursor(MoveNoteCursor_);
     } else {
         unsetCursor();
     }

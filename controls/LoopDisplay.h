@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -161,6 +162,7 @@ private:
     bool MutantPresent_ = false;
     bool MutantsMuted_ = false;
     bool CellCursor_ = false;  // cells show the "click moves the note here" pointer
+    QCursor MoveNoteCursor_;
 
     std::vector<PlayMark> PlayMarks_;
     int PressedBar_ = -1;
