@@ -4,7 +4,7 @@
 
 #include "DocumentError.h"
 #include "DocumentReader.h"
-#include "FileReplacement.h"
+#include "LoopRecording.h"
 #include "MessagePrompt.h"
 #include "ProgressIndicator.h"
 #include "ReverbPresets.h"
@@ -67,14 +67,12 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
     if (warn)
         for (const std::string& text : messages.texts) warn(document, text);
 
-    // As the program before it plays: the stored preset when the reverb is on, an empty
-    // reverb buffer otherwise; then the reverb weight and the output scale.
+    // As the program after opening: the stored preset when the reverb is on, an empty
+    // reverb buffer otherwise. The record command rebuilds it (it is stale now), sets the
+    // reverb weight and the output scale, and writes the file.
     SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
-    reverb.UpdateReverb(progress, song.UnitDelay());
-
-    std::vector<uint8_t> image = renderExport(quality);
     try {
-        writeFileReplacing(output, image.data(), int64_t(image.size()));
+        RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
     }

@@ -1,0 +1,23 @@
+#include "LoopRecording.h"
+
+#include <vector>
+
+#include "FileReplacement.h"
+#include "ProgressIndicator.h"
+#include "clsReverbMonitor.h"
+
+namespace tabulon {
+
+void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor& reverb, int32_t UnitDelay,
+                ProgressIndicator& StatusBar) {
+    if (reverb.MasterChanged()) reverb.UpdateReverb(StatusBar, UnitDelay);
+
+    StatusBar.Max_Let(3, "Exporting Rhythm...");
+    StatusBar.Advance();
+    const std::vector<uint8_t> image = renderExport(quality);
+    StatusBar.Advance();
+    writeFileReplacing(path, image.data(), int64_t(image.size()));
+    StatusBar.Advance();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,28 @@
+// The texts of the record command's save dialog: the two export formats labelled with the
+// size their file will have, and the proposed file name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "WavExport.h"
+
+namespace tabulon {
+
+// "352.8K", "44.1K", "1.4MB", "44B": megabytes from 1000000 bytes, kilobytes from 1000,
+// with one decimal.
+std::string ExportSizeText(int64_t bytes);
+
+// The dialog's two file types, first CD quality then low quality, in the file dialog's
+// form: "CD-quality WAV File 352.8K (*.wav);;Low-quality WAV File 44.1K (*.wav)".
+std::string ExportFilter(int64_t cdBytes, int64_t lowBytes);
+
+// The format of the dialog's 1-based file type: 2 is low quality, anything else CD quality.
+ExportQuality ExportQualityOfFilter(int filterIndex);
+
+// The proposed name: the document's file name up to its first dot, and ".wav"
+// ("C:\beats\my.beat.tbn" proposes "my.wav", "untitled.tbn" "untitled.wav").
+std::string ExportFileNameFor(std::string_view documentPath);
+
+}  // namespace tabulon
