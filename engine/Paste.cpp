@@ -21,12 +21,7 @@ struct PanGains {
 
 // The gains of one paste, each rounded to single precision once.
 PanGains gains_for(float volume, float pan, int16_t channels) {
-    const double multiple = double(engine().volume_multiple);
-    // Volumes act in whole steps of 1/volume_multiple; the curve is exponential, with
-    // 0.5819767068693248 = 1/(e - 1) so that a full volume gives volume_multiple.
-    const double steps = std::trunc(std::fabs(double(volume)));
-    const double loudness =
-        double(float(multiple * (std::exp(steps / multiple) - 1.0) * 0.5819767068693248));
+    const double loudness = double(paste_loudness(volume, engine().volume_multiple));
 
     const double angle = -double(pan) * 0.78539816;
     const double sine = std::sin(angle);
@@ -141,6 +136,14 @@ int64_t pitched_frames(int32_t count, int64_t room, bool stereo, double pitch) {
 }  // namespace
 
 extern "C" {
+
+float paste_loudness(float volume, float volume_multiple) {
+    const double multiple = double(volume_multiple);
+    // Volumes act in whole steps of 1/volume_multiple; the curve is exponential, with
+    // 0.5819767068693248 = 1/(e - 1) so that a full volume gives volume_multiple.
+    const double steps = std::trunc(std::fabs(double(volume)));
+    return float(multiple * (std::exp(steps / multiple) - 1.0) * 0.5819767068693248);
+}
 
 int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position, int16_t channels,
                      float volume, float pan, float pitch) {

@@ -39,6 +39,10 @@ MIXCORE_API int32_t free_buffers(void);
  * remove the note again; pan -1..1; pitch is the playback-rate ratio (1.0: own pitch). */
 MIXCORE_API int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position,
                                  int16_t channels, float volume, float pan, float pitch);
+/* The gain paste_buffer gives a note of this paste volume before panning, on its
+ * exponential loudness curve: 0 below one whole step, volume_multiple for a volume of
+ * volume_multiple (a full note). The sign of volume is ignored. */
+MIXCORE_API float paste_loudness(float volume, float volume_multiple);
 /* Stores the divisor of paste volumes; returns the 32 bits of m unchanged. */
 MIXCORE_API int32_t set_volume_multiple(float m);
 /* Stores the largest WAV data size verify_wavefile accepts; returns n. */
