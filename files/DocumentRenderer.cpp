@@ -43,19 +43,9 @@ std::string withMessages(std::string message, const std::vector<std::string>& te
 
 }  // namespace
 
-void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
-                         void (*warn)(const std::string& file, const std::string& message)) {
-    // The program's start-up: volume divisor, clicks at 0.075, reverb preset 0 kept off,
-    // the largest WAV data an import may have.
+OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructure& song, RenderWarning warn) {
     set_volume_multiple(100.0f);
-    clsSongStructure song;
-    song.LoadMetronome();
-    song.setMetroVolume(0.075f);
-    clsReverbMonitor reverb;
-    reverb.setMasterChanged(true);
-    SetReverbPreset(reverb, 0);
     set_maxbufferbytes(500000);
-
     NoProgress progress;
     CollectedMessages messages;
     OpenedDocument opened;
@@ -66,11 +56,26 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
     }
     if (warn)
         for (const std::string& text : messages.texts) warn(document, text);
+    return opened;
+}
+
+void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
+                         RenderWarning warn) {
+    // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
+    // and the largest WAV data an import may have come with the opening.
+    clsSongStructure song;
+    song.LoadMetronome();
+    song.setMetroVolume(0.075f);
+    clsReverbMonitor reverb;
+    reverb.setMasterChanged(true);
+    SetReverbPreset(reverb, 0);
+    OpenedDocument opened = openDocumentAsProgram(document, song, warn);
 
     // As the program after opening: the stored preset when the reverb is on, an empty
     // reverb buffer otherwise. The record command rebuilds it (it is stale now), sets the
     // reverb weight and the output scale, and writes the file.
     SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+    NoProgress progress;
     try {
         RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
     } catch (const std::exception& e) {

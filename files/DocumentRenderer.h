@@ -5,9 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "DocumentContent.h"
 #include "WavExport.h"
 
 namespace tabulon {
+
+class clsSongStructure;
 
 // A failure, with the file it concerns (the document or the output).
 class RenderError : public std::runtime_error {
@@ -20,11 +23,20 @@ private:
     std::string file_;
 };
 
+// Where warnings go: a sample the engine rejects in a layer without notes, for example.
+using RenderWarning = void (*)(const std::string& file, const std::string& message);
+
+// Sets the engine up as the program's start-up does (volume divisor, largest import) and
+// opens document into song as the program opens it: beat clicks off, muted layers mixed
+// out. Warnings go to warn when given. Throws RenderError naming the document.
+OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructure& song,
+                                     RenderWarning warn = nullptr);
+
 // Sets the engine up as the program's start-up does, opens document, builds the reverb it
 // stores and writes the export to output through a temporary file, so that output is
 // either complete or untouched. Warnings (a sample the engine rejects in a layer without
 // notes) go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
-                         void (*warn)(const std::string& file, const std::string& message) = nullptr);
+                         RenderWarning warn = nullptr);
 
 }  // namespace tabulon
