@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "DocumentBytes.h"
+#include "MidiExport.h"
 #include "ReverbPresets.h"
 #include "SampleDocuments.h"
 #include "TempFolder.h"
@@ -121,6 +122,41 @@ TEST_F(RenderTool, UnwritableOutputNamesTheOutput) {
     EXPECT_THAT(run.errorLines[0], StartsWith("tabulon-render: " + out + ": "));
 }
 
+// --midi writes the MIDI file of the opened document; a bad document or output gives one
+// line, status 1, and leaves an existing output as it was.
+TEST_F(RenderTool, MidiExportAndItsErrors) {
+    std::vector<uint8_t> expected;
+    {
+        TestRhythm rhythm(2, 3, 4, 125);
+        clsTrack& a = rhythm.addImported(folder / "a.wav");
+        a.AddNoteByPos(1, 2, 3, 0.9f, 0.4f, 0.5f, true, false, false, true, 0);
+        clsTrack& kick = rhythm.addBuiltin("KICK1");
+        kick.AddNoteByPos(1, 1, 1, 1.0f, 0.0f, 1.0f, true, false, true, false, 0);
+        std::vector<LayerToSave> layers = rhythm.layersToSave();
+        expected = buildMidiFile(rhythm.Song, rhythm.Info, layers);
+        rhythm.save(folder / "in.tbn");
+    }
+    writeBytes(folder / "out.mid", std::vector<uint8_t>(5000, 7));
+    ToolRun run = runRenderer(folder, "--midi " + quoted(folder / "in.tbn") + " " + quoted(folder / "out.mid"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.errorLines, ElementsAre());
+    EXPECT_EQ(readBytes(folder / "out.mid"), expected) << "a longer file replaced whole";
+
+    std::vector<uint8_t> bytes = readBytes(folder / "in.tbn");
+    writeBytes(folder / "short.tbn", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300));
+    run = runRenderer(folder, "--midi " + quoted(folder / "short.tbn") + " " + quoted(folder / "out.mid"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errorLines, ElementsAre("tabulon-render: " + (folder / "short.tbn") + ": the file ends early"));
+    EXPECT_EQ(readBytes(folder / "out.mid"), expected);
+
+    const std::string unwritable = folder / "no-such-folder/out.mid";
+    run = runRenderer(folder, "--midi " + quoted(folder / "in.tbn") + " " + quoted(unwritable));
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errorLines.size(), 1u);
+    EXPECT_THAT(run.errorLines[0], StartsWith("tabulon-render: " + unwritable + ": "));
+    EXPECT_THAT(folder.names(), ElementsAre("a.wav", "b.wav", "in.tbn", "out.mid", "short.tbn"));
+}
+
 TEST_F(RenderTool, ArgumentsAreChecked) {
     struct Case {
         std::string arguments;
@@ -133,6 +169,8 @@ TEST_F(RenderTool, ArgumentsAreChecked) {
         {"--quality best a.tbn b.wav", 1},
         {"--quality", 1},
         {"--loud a.tbn b.wav", 1},
+        {"--midi only-one.tbn", 1},
+        {"--midi --quality low a.tbn b.mid", 1},
     };
     for (const Case& c : cases) {
         ToolRun run = runRenderer(folder, c.arguments);

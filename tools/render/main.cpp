@@ -1,5 +1,5 @@
 // tabulon-render: opens a rhythm document as the program does and exports one pass of
-// its loop as a WAV file, without a window or a sound card.
+// its loop as a WAV file, or its notes as a MIDI file, without a window or a sound card.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "DocumentRenderer.h"
+#include "MidiExport.h"
 
 namespace {
 
 const char* const kUsage =
     "Usage: tabulon-render [--quality cd|low] IN.tbn OUT.wav\n"
+    "       tabulon-render --midi IN.tbn OUT.mid\n"
     "\n"
     "Opens the rhythm document IN.tbn as Tabulon opens it (beat clicks off, muted layers\n"
     "left out, the stored reverb preset when its reverb is on) and writes one pass of the\n"
@@ -19,9 +21,12 @@ const char* const kUsage =
     "\n"
     "  --quality cd    stereo, 44100 Hz, 16-bit (the default)\n"
     "  --quality low   mono, 22050 Hz, 8-bit\n"
+    "  --midi          write the notes of one pass of the loop as a Standard MIDI File\n"
+    "                  instead: one track per layer heard, built-in instruments on\n"
+    "                  channel 10, ending exactly at the loop's end\n"
     "  --help          show this text\n"
     "\n"
-    "On an error nothing is written to OUT.wav, one line on standard error names the\n"
+    "On an error nothing is written to the output, one line on standard error names the\n"
     "problem, and the exit status is 1.\n";
 
 int usageError(const std::string& problem) {
@@ -37,6 +42,8 @@ void warn(const std::string& file, const std::string& message) {
 
 int main(int argc, char** argv) {
     tabulon::ExportQuality quality = tabulon::ExportQuality::CD;
+    bool qualityGiven = false;
+    bool midi = false;
     std::vector<std::string> paths;
     bool optionsDone = false;
     for (int i = 1; i < argc; ++i) {
@@ -48,7 +55,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (arg == "--midi") {
+            midi = true;
         } else if (arg == "--quality" || arg.rfind("--quality=", 0) == 0) {
+            qualityGiven = true;
             std::string value;
             if (arg == "--quality") {
                 if (i + 1 >= argc) return usageError("--quality needs a value, cd or low");
@@ -63,10 +73,15 @@ int main(int argc, char** argv) {
             return usageError("unknown option " + arg);
         }
     }
-    if (paths.size() != 2) return usageError("expected two paths, IN.tbn and OUT.wav");
+    if (midi && qualityGiven) return usageError("--quality is for WAV files, not with --midi");
+    if (paths.size() != 2)
+        return usageError(midi ? "expected two paths, IN.tbn and OUT.mid" : "expected two paths, IN.tbn and OUT.wav");
 
     try {
-        tabulon::renderDocumentToWav(paths[0], paths[1], quality, warn);
+        if (midi)
+            tabulon::exportDocumentMidi(paths[0], paths[1], warn);
+        else
+            tabulon::renderDocumentToWav(paths[0], paths[1], quality, warn);
     } catch (const tabulon::RenderError& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
         return 1;

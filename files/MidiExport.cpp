@@ -1,0 +1,210 @@
+#include "MidiExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "FileReplacement.h"
+#include "LoopInfo.h"
+#include "MidiDrumKeys.h"
+#include "MidiTrackWriter.h"
+#include "MixRules.h"
+#include "NoteExpansion.h"
+#include "Numerics.h"
+#include "PathNames.h"
+#include "RhythmFile.h"
+#include "WaveResources.h"
+#include "clsSongStructure.h"
+#include "clsTrack.h"
+#include "mixcore.h"
+
+namespace tabulon {
+
+namespace {
+
+// The divisor of paste volumes that the program sets at start-up.
+constexpr float kVolumeMultiple = 100.0f;
+constexpr uint8_t kDrumChannel = 9;  // channel 10
+// Channels for imported sounds, in layer order: 1-9 and 11-16.
+constexpr uint8_t kImportChannels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15};
+constexpr int kImportBaseKey = 60;
+
+constexpr uint8_t kNoteOff = 0x80;
+constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kControlChange = 0xB0;
+constexpr uint8_t kPanController = 10;
+
+constexpr uint8_t kMetaCopyright = 0x02;
+constexpr uint8_t kMetaTrackName = 0x03;
+constexpr uint8_t kMetaTempo = 0x51;
+constexpr uint8_t kMetaTimeSignature = 0x58;
+
+// One sounding of a note: where it starts and how it is played.
+struct Sounding {
+    int32_t tick;
+    uint8_t key;
+    uint8_t velocity;
+    uint8_t pan;
+};
+
+// Fixed-width document texts come back blank-padded.
+std::string trimmed(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+    size_t begin = 0;
+    while (begin < end && text[begin] == ' ') ++begin;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string captionOf(std::string_view key) {
+    for (const Instrument& instrument : builtinInstruments())
+        if (instrument.key == key) return std::string(instrument.caption);
+    return std::string(key);
+}
+
+// Controller 10: -1 (left) gives 0, centre 64, +1 (right) 127.
+uint8_t midiPanFor(float appliedPan) {
+    const double value = (double(appliedPan) + 1.0) * 63.5;
+    if (!(value > 0.0)) return 0;
+    if (value >= 127.0) return 127;
+    return uint8_t(roundHalfEven(value));
+}
+
+// Key 60 moved by the pitch ratio in semitones (0.5: 48); -1 for a ratio that plays nothing.
+int importedKeyFor(float pitchRatio) {
+    const double ratio = pitchRatio;
+    if (!(ratio > 0.0) || !std::isfinite(ratio)) return -1;
+    const double key = double(kImportBaseKey) + 12.0 * std::log2(ratio);
+    if (key <= 0.0) return 0;
+    if (key >= 127.0) return 127;
+    return roundHalfEven(key);
+}
+
+// Every sounding of the layer's notes in time order, in note order where times are equal.
+std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure& song, int drumKey) {
+    const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
+    const int32_t tickLength = kMidiTicksPerBeat / ticks;
+    const int32_t loopEnd = bars * beats * kMidiTicksPerBeat;
+    const PanWindow window = panWindowFor(track.Pan());
+    std::vector<Sounding> out;
+    for (const auto& item : track.ExistingNotes()) {
+        const clsNoteInfo& note = *item;
+        // A note under review is heard while it is mixed in; muted, it is not.
+        if (note.IsMutant() && !note.IsApplied()) continue;
+        const int velocity = midiVelocityFor(appliedVolumeFor(track.Volume(), note.Volume()));
+        if (velocity == 0) continue;
+        const int key = drumKey > 0 ? drumKey : importedKeyFor(note.PitchRatio());
+        if (key < 0) continue;
+        const uint8_t pan = midiPanFor(appliedPanFor(note.Pan(), window));
+        forEachGridPosition(note, bars, beats, ticks, [&](GridPosition at) {
+            // Where the loop places the position: the same linear grid, a position before
+            // the loop start at its start, one at or past its end not at all.
+            const int32_t tick = ((int32_t(at.bar) - 1) * beats + (int32_t(at.beat) - 1)) * kMidiTicksPerBeat +
+                                 (int32_t(at.tick) - 1) * tickLength;
+            if (tick >= loopEnd) return;
+            out.push_back({std::max(tick, int32_t(0)), uint8_t(key), uint8_t(velocity), pan});
+        });
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.tick < b.tick; });
+    return out;
+}
+
+MidiTrackWriter conductorTrack(const clsSongStructure& song, const LoopInfo& info, int32_t loopEnd) {
+    MidiTrackWriter track;
+    const std::string copyright = trimmed(info.Copyright());
+    if (!copyright.empty()) track.meta(0, kMetaCopyright, utf8ToLatin1(copyright));
+    const std::string title = trimmed(info.Title());
+    if (!title.empty()) track.meta(0, kMetaTrackName, utf8ToLatin1(title));
+    // Beats per bar over 4; 24 MIDI clocks a click, 8 thirty-seconds a quarter.
+    const char signature[] = {char(song.BeatsPerBar()), 2, 24, 8};
+    track.meta(0, kMetaTimeSignature, std::string_view(signature, 4));
+    const uint32_t microseconds = uint32_t(roundHalfEven(60000000.0 / double(song.Tempo())));
+    const char tempo[] = {char(microseconds >> 16), char(microseconds >> 8), char(microseconds)};
+    track.meta(0, kMetaTempo, std::string_view(tempo, 3));
+    track.end(loopEnd);
+    return track;
+}
+
+// The layer's notes as note-on and note-off pairs one rhythm tick long; at equal times the
+// note-offs go first, so that a note that ends where the next one on its key starts never
+// cuts that one short.
+MidiTrackWriter layerTrack(const std::string& name, uint8_t channel, const std::vector<Sounding>& notes,
+                           int32_t tickLength, int32_t loopEnd) {
+    MidiTrackWriter track;
+    track.meta(0, kMetaTrackName, utf8ToLatin1(name));
+    int lastPan = -1;
+    size_t off = 0;
+    for (const Sounding& note : notes) {
+        for (; off < notes.size() && notes[off].tick + tickLength <= note.tick; ++off)
+            track.channel(notes[off].tick + tickLength, uint8_t(kNoteOff | channel), notes[off].key, 64);
+        if (note.pan != lastPan) {
+            track.channel(note.tick, uint8_t(kControlChange | channel), kPanController, note.pan);
+            lastPan = note.pan;
+        }
+        track.channel(note.tick, uint8_t(kNoteOn | channel), note.key, note.velocity);
+    }
+    for (; off < notes.size(); ++off)
+        track.channel(notes[off].tick + tickLength, uint8_t(kNoteOff | channel), notes[off].key, 64);
+    track.end(loopEnd);
+    return track;
+}
+
+}  // namespace
+
+int midiVelocityFor(float appliedVolume) {
+    const double loudness = paste_loudness(pasteVolumeFor(appliedVolume), kVolumeMultiple);
+    if (!(loudness > 0.0)) return 0;
+    const double velocity = 127.0 * loudness / double(kVolumeMultiple);
+    if (velocity >= 127.0) return 127;
+    // The smallest audible step gives about 0.74, which rounds to 1.
+    return roundHalfEven(velocity);
+}
+
+std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo& info,
+                                   std::span<const LayerToSave> layers) {
+    if (song.Bars() <= 0 || song.BeatsPerBar() <= 0 || song.TicksPerBeat() <= 0 || song.Tempo() <= 0 ||
+        kMidiTicksPerBeat % song.TicksPerBeat() != 0)
+        throw std::runtime_error("the rhythm has no shape or tempo that a MIDI file can hold");
+    const int32_t tickLength = kMidiTicksPerBeat / song.TicksPerBeat();
+    const int32_t loopEnd = int32_t(song.Bars()) * song.BeatsPerBar() * kMidiTicksPerBeat;
+    std::vector<MidiTrackWriter> tracks;
+    tracks.push_back(conductorTrack(song, info, loopEnd));
+    size_t imported = 0;
+    for (const LayerToSave& layer : layers) {
+        if (layer.Track == nullptr || layer.Strip.Muted) continue;
+        const clsTrack& track = *layer.Track;
+        const std::string source = trimmed(track.SourcePath());
+        const bool builtin = track.SourceType() == -1;
+        const MidiDrumKey* drum = builtin ? findMidiDrumKey(source) : nullptr;
+        if (builtin && drum == nullptr)
+            throw std::runtime_error("the built-in instrument " + source + " has no MIDI key");
+        const std::vector<Sounding> notes = soundingsOf(track, song, builtin ? drum->note : 0);
+        if (notes.empty()) continue;
+        const uint8_t channel =
+            builtin ? kDrumChannel : kImportChannels[imported++ % std::size(kImportChannels)];
+        const std::string name = builtin ? captionOf(drum->instrument) : FileNameOf(source);
+        tracks.push_back(layerTrack(name, channel, notes, tickLength, loopEnd));
+    }
+    return standardMidiFile(kMidiTicksPerBeat, tracks);
+}
+
+void exportDocumentMidi(const clsSongStructure& song, const LoopInfo& info, std::span<const LayerToSave> layers,
+                        const std::string& output) {
+    try {
+        const std::vector<uint8_t> image = buildMidiFile(song, info, layers);
+        writeFileReplacing(output, image.data(), int64_t(image.size()));
+    } catch (const std::exception& e) {
+        throw RenderError(output, e.what());
+    }
+}
+
+void exportDocumentMidi(const std::string& document, const std::string& output, RenderWarning warn) {
+    clsSongStructure song;
+    OpenedDocument opened = openDocumentAsProgram(document, song, warn);
+    std::vector<LayerToSave> layers;
+    for (OpenedLayer& layer : opened.Layers) layers.push_back({layer.Track.get(), layer.Strip});
+    exportDocumentMidi(song, opened.Info, layers, output);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,332 @@
+// The MIDI export, read back by the tests' own Standard MIDI File reader: the first track's
+// texts, tempo and time signature, one track per layer heard, and every note at the tick,
+// key, channel, velocity and pan the loop gives it, each one rhythm tick long, every track
+// ending exactly at the loop's end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "MidiDrumKeys.h"
+#include "MidiExport.h"
+#include "MidiFileReader.h"
+#include "NoteExpansion.h"
+#include "SampleDocuments.h"
+#include "TempFolder.h"
+#include "WaveImages.h"
+#include "WaveResources.h"
+#include "clsSongStructure.h"
+
+namespace tabulon::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+struct NoteSpec {
+    int16_t bar, beat, tick;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    float pitch = 1.0f;
+    bool allBars = false, allBeats = false, allTicks = false;
+};
+
+struct LayerSpec {
+    std::string builtin;  // instrument key; empty: the imported file below
+    std::string wav;      // file name in the test folder
+    bool muted = false;
+    std::vector<NoteSpec> notes;
+};
+
+struct Heard {
+    int64_t tick;
+    int key;
+    int velocity;
+    int pan;  // controller 10 in effect at the note
+    bool operator==(const Heard&) const = default;
+};
+
+struct TrackSpec {
+    std::string name;
+    int channel;  // 1..16
+    std::vector<Heard> notes;
+};
+
+struct Case {
+    std::string what;
+    int16_t bars, beats, ticks, tempo;
+    std::vector<LayerSpec> layers;
+    std::vector<TrackSpec> tracks;
+};
+
+std::ostream& operator<<(std::ostream& out, const Heard& h) {
+    return out << "{tick " << h.tick << " key " << h.key << " velocity " << h.velocity << " pan " << h.pan << "}";
+}
+
+// The soundings of one note with every repeat: bars outermost, ticks innermost, each
+// wrapping round once, as the loop plays it.
+std::vector<Heard> repeated(const Case& c, NoteSpec n, int key, int velocity, int pan) {
+    std::vector<Heard> out;
+    const int bars = n.allBars ? c.bars : 1, beats = n.allBeats ? c.beats : 1, ticks = n.allTicks ? c.ticks : 1;
+    for (int i = 0; i < bars; ++i)
+        for (int j = 0; j < beats; ++j)
+            for (int k = 0; k < ticks; ++k) {
+                const int bar = (n.bar - 1 + i) % c.bars, beat = (n.beat - 1 + j) % c.beats, tick = (n.tick - 1 + k) % c.ticks;
+                out.push_back({(bar * c.beats + beat) * 480 + tick * (480 / c.ticks), key, velocity, pan});
+            }
+    std::stable_sort(out.begin(), out.end(), [](const Heard& a, const Heard& b) { return a.tick < b.tick; });
+    return out;
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    out.push_back({"one built-in layer, 1 bar of 4 beats, 4 ticks", 1, 4, 4, 120,
+                   {{"KICK3", "", false, {{1, 1, 1, 1.0f, 0.0f}, {1, 3, 2, 0.5f, -1.0f}, {1, 4, 4, 0.8f, 1.0f}}}},
+                   {{"Kick Drum 2", 10, {{0, 36, 127, 64}, {1080, 36, 48, 0}, {1800, 36, 91, 127}}}}});
+    out.push_back({"imported layers at pitch 0.5 and 2, 1 bar of 3 beats, 3 ticks", 1, 3, 3, 90,
+                   {{"", "low.wav", false, {{1, 2, 3, 0.6f, 0.5f, 0.5f}}},
+                    {"", "high.wav", false, {{1, 1, 1, 0.9f, -0.5f, 2.0f}, {1, 1, 2, 0.25f, -0.5f, 1.0f}}}},
+                   {{"low.wav", 1, {{800, 48, 61, 95}}},
+                    {"high.wav", 2, {{0, 72, 108, 32}, {160, 60, 21, 32}}}}});
+    out.push_back({"muted and silent layers left out, channels only for layers heard", 1, 4, 4, 100,
+                   {{"SNARE1", "", true, {{1, 1, 1}}},
+                    {"", "low.wav", true, {{1, 2, 1}}},
+                    {"", "high.wav", false, {}},
+                    {"CHHAT1", "", false, {{1, 2, 1, 0.3f}}},
+                    {"", "low.wav", false, {{1, 3, 1, 0.005f}, {1, 4, 1, 0.01f}}}},
+                   {{"Closed Hihat 1", 10, {{480, 42, 26, 64}}}, {"low.wav", 1, {{1440, 60, 1, 64}}}}});
+    {
+        Case c{"a note in every bar and every tick, 4 bars of 4 beats, 4 ticks", 4, 4, 4, 140, {}, {}};
+        NoteSpec n{2, 3, 3, 0.7f, 0.0f, 1.0f, true, false, true};
+        c.layers = {{"SNARE2", "", false, {n}}};
+        c.tracks = {{"Snare 2", 10, repeated(c, n, 40, 75, 64)}};
+        out.push_back(c);
+    }
+    {
+        Case c{"a note on every tick of the loop, 4 bars of 3 beats, 3 ticks", 4, 3, 3, 80, {}, {}};
+        NoteSpec every{1, 1, 1, 1.0f, 1.0f, 1.0f, true, true, true};
+        NoteSpec once{3, 2, 2, 0.5f, -1.0f, 1.0f};
+        c.layers = {{"OHHAT1", "", false, {every, once}}};
+        // Where both sound at once, the earlier note in the layer comes first.
+        std::vector<Heard> heard = repeated(c, every, 46, 127, 127);
+        const Heard second{(2 * 3 + 1) * 480 + 160, 46, 48, 0};
+        heard.insert(std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.tick > second.tick; }),
+                     second);
+        c.tracks = {{"Open Hihat 1", 10, heard}};
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Builds the case's rhythm through the model, as the window holds it.
+void build(TestRhythm& rhythm, const Case& c, const TempFolder& folder) {
+    for (const LayerSpec& spec : c.layers) {
+        StripSettings strip;
+        strip.Muted = spec.muted;
+        clsTrack& track = spec.builtin.empty() ? rhythm.addImported(folder / spec.wav, strip)
+                                               : rhythm.addBuiltin(spec.builtin, strip);
+        track.setVolume(1.0f);
+        for (const NoteSpec& n : spec.notes)
+            track.AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, n.pitch, n.allBars, false, n.allBeats,
+                               n.allTicks, 0);
+        if (spec.muted) track.setIsAdded(false);
+    }
+}
+
+// The meta event of a type at tick 0, or null.
+const MidiEvent* metaOf(const MidiTrack& track, uint8_t type) {
+    for (const MidiEvent& e : track.events)
+        if (e.status == 0xFF && e.metaType == type) return &e;
+    return nullptr;
+}
+
+bool isNoteOn(const MidiEvent& e) { return e.kind() == 0x90 && e.data[1] > 0; }
+bool isNoteOff(const MidiEvent& e) { return e.kind() == 0x80 || (e.kind() == 0x90 && e.data[1] == 0); }
+
+// The notes of a layer track with the pan in effect at each, after checking that every
+// event is on the track's one channel, each note ends one rhythm tick after it starts (a
+// note-off on its key, before any later note-on of that key), nothing sounds past the
+// loop end, a pan is sent only when it changes, and the track ends exactly at the loop end.
+// Status bytes are read as they come, so a file with running status would pass too.
+std::vector<Heard> notesOf(const MidiTrack& track, int channel, int64_t tickLength, int64_t loopEnd) {
+    std::vector<Heard> heard;
+    std::multiset<std::pair<int64_t, int>> open;  // (end tick, key) of sounding notes
+    int pan = -1;
+    for (const MidiEvent& e : track.events) {
+        if (e.status == 0xFF) continue;
+        EXPECT_EQ(e.channel(), channel) << "at tick " << e.tick;
+        if (e.kind() == 0xB0) {
+            EXPECT_EQ(e.data[0], 10) << "only pan is sent";
+            EXPECT_NE(int(e.data[1]), pan) << "a pan repeated at tick " << e.tick;
+            pan = e.data[1];
+        } else if (isNoteOn(e)) {
+            // Two notes of a layer on one tick both sound, as two pastes do; otherwise a key
+            // is free again before it is struck.
+            for (const auto& [end, key] : open)
+                if (key == e.data[0]) {
+                    EXPECT_EQ(end, e.tick + tickLength) << "overlapping key at tick " << e.tick;
+                }
+            open.insert({e.tick + tickLength, e.data[0]});
+            heard.push_back({e.tick, e.data[0], e.data[1], pan});
+        } else if (isNoteOff(e)) {
+            auto it = open.find({e.tick, e.data[0]});
+            EXPECT_NE(it, open.end()) << "a note-off without its note at tick " << e.tick;
+            if (it != open.end()) open.erase(it);
+        } else {
+            ADD_FAILURE() << "unexpected status " << int(e.status);
+        }
+        EXPECT_LE(e.tick, loopEnd);
+    }
+    EXPECT_TRUE(open.empty()) << "notes left sounding";
+    EXPECT_EQ(track.events.back().metaType, 0x2F);
+    EXPECT_EQ(track.events.back().tick, loopEnd);
+    return heard;
+}
+
+class MidiExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setUpEngineAsAtStartUp();
+        writeBytes(folder / "low.wav", makeWave(3000, 3));
+        writeBytes(folder / "high.wav", makeWave(1200, 6, 2, 22050, 8));
+    }
+    TempFolder folder;
+};
+
+TEST_F(MidiExport, EveryNoteAtItsTickKeyChannelVelocityAndPan) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        {
+            TestRhythm rhythm(c.bars, c.beats, c.ticks, c.tempo);
+            rhythm.Info.setTitle("Groove");
+            rhythm.Info.setCopyright("");
+            build(rhythm, c, folder);
+            rhythm.save(folder / "in.tbn");
+        }
+        exportDocumentMidi(folder / "in.tbn", folder / "out.mid");
+        const MidiFile file = readMidiFile(readBytes(folder / "out.mid"));
+
+        EXPECT_EQ(file.format, 1);
+        EXPECT_EQ(file.division, 480);
+        ASSERT_EQ(file.tracks.size(), 1 + c.tracks.size());
+        const int64_t loopEnd = int64_t(c.bars) * c.beats * 480;
+        const MidiTrack& first = file.tracks[0];
+        ASSERT_EQ(first.events.size(), 4u);
+        EXPECT_EQ(metaOf(first, 0x03)->text(), "Groove");
+        EXPECT_EQ(metaOf(first, 0x02), nullptr) << "no copyright text was set";
+        EXPECT_THAT(metaOf(first, 0x58)->data, ElementsAre(c.beats, 2, 24, 8));
+        const int microseconds = int(std::lround(60000000.0 / c.tempo));
+        EXPECT_THAT(metaOf(first, 0x51)->data,
+                    ElementsAre(microseconds >> 16, (microseconds >> 8) & 0xFF, microseconds & 0xFF));
+        for (const MidiEvent& e : first.events) EXPECT_EQ(e.tick, e.metaType == 0x2F ? loopEnd : 0);
+
+        for (size_t t = 0; t < c.tracks.size(); ++t) {
+            SCOPED_TRACE("layer track " + std::to_string(t + 1));
+            const MidiTrack& track = file.tracks[t + 1];
+            ASSERT_NE(metaOf(track, 0x03), nullptr);
+            EXPECT_EQ(metaOf(track, 0x03)->text(), c.tracks[t].name);
+            EXPECT_THAT(notesOf(track, c.tracks[t].channel, 480 / c.ticks, loopEnd),
+                        ElementsAreArray(c.tracks[t].notes));
+        }
+    }
+}
+
+// The window exports what it holds without saving first: the same file as from the saved
+// document, with the copyright text in the first track where it is set.
+TEST_F(MidiExport, FromMemoryAsFromTheDocument) {
+    TestRhythm rhythm(2, 5, 4, 155);
+    rhythm.Info.setTitle("Café");
+    rhythm.Info.setCopyright("(c) 2026 Tabulonia");
+    for (const Case& c : cases()) build(rhythm, c, folder);
+    rhythm.save(folder / "in.tbn");
+
+    std::vector<LayerToSave> layers = rhythm.layersToSave();
+    exportDocumentMidi(rhythm.Song, rhythm.Info, layers, folder / "memory.mid");
+    exportDocumentMidi(folder / "in.tbn", folder / "document.mid");
+    const std::vector<uint8_t> bytes = readBytes(folder / "memory.mid");
+    EXPECT_EQ(bytes, readBytes(folder / "document.mid"));
+
+    const MidiFile file = readMidiFile(bytes);
+    const MidiTrack& first = file.tracks[0];
+    EXPECT_EQ(first.events[0].metaType, 0x02) << "the copyright notice comes first";
+    EXPECT_EQ(metaOf(first, 0x02)->text(), "(c) 2026 Tabulonia");
+    EXPECT_EQ(metaOf(first, 0x03)->text(), "Caf\xE9") << "texts are Latin-1, as in the document";
+}
+
+// Every sounding of every note of every layer heard is in the file once: the count of
+// note-ons against the model's own expansion of the opened document.
+TEST_F(MidiExport, NoteCountMatchesTheModelsExpansion) {
+    std::vector<std::string> documents = writeSampleDocuments(folder.path().string());
+    {
+        TestRhythm rhythm(4, 5, 3, 133);
+        for (const Case& c : cases()) build(rhythm, c, folder);
+        documents.push_back(folder / "all.tbn");
+        rhythm.save(documents.back());
+    }
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        TestRhythm rhythm(1, 4, 4, 120);
+        rhythm.open(document);
+        size_t expected = 0;
+        for (size_t i = 0; i < rhythm.Tracks.size(); ++i) {
+            if (rhythm.Strips[i].Muted) continue;
+            for (const auto& note : rhythm.Tracks[i]->ExistingNotes())
+                if (midiVelocityFor(float(double(rhythm.Tracks[i]->Volume()) * double(note->Volume()))) > 0)
+                    forEachGridPosition(*note, rhythm.Song.Bars(), rhythm.Song.BeatsPerBar(),
+                                        rhythm.Song.TicksPerBeat(), [&](GridPosition) { ++expected; });
+        }
+        exportDocumentMidi(document, folder / "out.mid");
+        size_t noteOns = 0;
+        for (const MidiTrack& track : readMidiFile(readBytes(folder / "out.mid")).tracks)
+            noteOns += size_t(std::count_if(track.events.begin(), track.events.end(), isNoteOn));
+        EXPECT_EQ(noteOns, expected);
+        if (!document.ends_with("empty.tbn")) {
+            EXPECT_GT(noteOns, 0u) << "the other documents have notes heard";
+        }
+    }
+}
+
+// A failure names the output and leaves nothing behind.
+TEST_F(MidiExport, RhythmWithoutAShapeWritesNothing) {
+    clsSongStructure unset;
+    LoopInfo info;
+    try {
+        exportDocumentMidi(unset, info, {}, folder / "out.mid");
+        ADD_FAILURE() << "no error";
+    } catch (const RenderError& e) {
+        EXPECT_EQ(e.file(), folder / "out.mid");
+    }
+    EXPECT_THAT(folder.names(), ElementsAre("high.wav", "low.wav"));
+}
+
+TEST_F(MidiExport, VelocityFollowsTheLoudnessOfThePaste) {
+    EXPECT_EQ(midiVelocityFor(1.0f), 127);
+    EXPECT_EQ(midiVelocityFor(1.5f), 127);
+    EXPECT_EQ(midiVelocityFor(0.0f), 0);
+    EXPECT_EQ(midiVelocityFor(0.0099f), 0) << "below one step of the paste volume nothing is heard";
+    EXPECT_EQ(midiVelocityFor(0.01f), 1) << "the quietest audible note";
+    EXPECT_EQ(midiVelocityFor(0.5f), 48) << "the curve is exponential: half the volume, well under half";
+    int previous = 0;
+    for (int i = 0; i <= 1000; ++i) {
+        const int v = midiVelocityFor(float(i) / 1000.0f);
+        EXPECT_GE(v, previous) << i;
+        previous = v;
+    }
+}
+
+// One key per built-in instrument, every one a General MIDI percussion key.
+TEST_F(MidiExport, EveryBuiltinInstrumentHasAPercussionKey) {
+    ASSERT_EQ(midiDrumKeys().size(), builtinInstruments().size());
+    for (size_t i = 0; i < builtinInstruments().size(); ++i) {
+        EXPECT_EQ(midiDrumKeys()[i].instrument, builtinInstruments()[i].key);
+        EXPECT_GE(midiDrumKeys()[i].note, 35);
+        EXPECT_LE(midiDrumKeys()[i].note, 81);
+    }
+    EXPECT_EQ(findMidiDrumKey("chhat3")->note, 42);
+    EXPECT_EQ(findMidiDrumKey("NOSUCH"), nullptr);
+}
+
+}  // namespace
+}  // namespace tabulon::testing
