@@ -106,7 +106,7 @@ bool NoteReview::DestroyNote(clsTrack* layer) const {
 }
 
 clsNoteInfo* NoteReview::CancelEdit(clsTrack& layer) {
-    Values_ = OrigNote_;
+    LoadOrigNote();
     clsNoteInfo* note = RemixNote(layer);
     KeepNote(layer);
     return note;

@@ -54,6 +54,8 @@ public:
     // Remembers the values that Cancel gives back.
     void SetOrigNote(const clsNoteInfo& Note1);
     const NoteValues& OrigNote() const { return OrigNote_; }
+    // The working copy takes the remembered values back.
+    void LoadOrigNote() { Values_ = OrigNote_; }
 
     const NoteValues& Values() const { return Values_; }
     void setVolume(float v) { Values_.Volume = v; }
