@@ -25,7 +25,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-struct NoteSpec {
+struct NotePlan {
     int16_t bar, beat, tick;
     float volume = 1.0f;
     float pan = 0.0f;
@@ -33,11 +33,11 @@ struct NoteSpec {
     bool allBars = false, allBeats = false, allTicks = false;
 };
 
-struct LayerSpec {
+struct LayerPlan {
     std::string builtin;  // instrument key; empty: the imported file below
     std::string wav;      // file name in the test folder
     bool muted = false;
-    std::vector<NoteSpec> notes;
+    std::vector<NotePlan> notes;
 };
 
 struct Heard {
@@ -48,7 +48,7 @@ struct Heard {
     bool operator==(const Heard&) const = default;
 };
 
-struct TrackSpec {
+struct ExpectedTrack {
     std::string name;
     int channel;  // 1..16
     std::vector<Heard> notes;
@@ -57,8 +57,8 @@ struct TrackSpec {
 struct Case {
     std::string what;
     int16_t bars, beats, ticks, tempo;
-    std::vector<LayerSpec> layers;
-    std::vector<TrackSpec> tracks;
+    std::vector<LayerPlan> layers;
+    std::vector<ExpectedTrack> tracks;
 };
 
 std::ostream& operator<<(std::ostream& out, const Heard& h) {
@@ -67,7 +67,7 @@ std::ostream& operator<<(std::ostream& out, const Heard& h) {
 
 // The soundings of one note with every repeat: bars outermost, ticks innermost, each
 // wrapping round once, as the loop plays it.
-std::vector<Heard> repeated(const Case& c, NoteSpec n, int key, int velocity, int pan) {
+std::vector<Heard> repeated(const Case& c, NotePlan n, int key, int velocity, int pan) {
     std::vector<Heard> out;
     const int bars = n.allBars ? c.bars : 1, beats = n.allBeats ? c.beats : 1, ticks = n.allTicks ? c.ticks : 1;
     for (int i = 0; i < bars; ++i)
@@ -99,15 +99,15 @@ std::vector<Case> cases() {
                    {{"Closed Hihat 1", 10, {{480, 42, 26, 64}}}, {"low.wav", 1, {{1440, 60, 1, 64}}}}});
     {
         Case c{"a note in every bar and every tick, 4 bars of 4 beats, 4 ticks", 4, 4, 4, 140, {}, {}};
-        NoteSpec n{2, 3, 3, 0.7f, 0.0f, 1.0f, true, false, true};
+        NotePlan n{2, 3, 3, 0.7f, 0.0f, 1.0f, true, false, true};
         c.layers = {{"SNARE2", "", false, {n}}};
         c.tracks = {{"Snare 2", 10, repeated(c, n, 40, 75, 64)}};
         out.push_back(c);
     }
     {
         Case c{"a note on every tick of the loop, 4 bars of 3 beats, 3 ticks", 4, 3, 3, 80, {}, {}};
-        NoteSpec every{1, 1, 1, 1.0f, 1.0f, 1.0f, true, true, true};
-        NoteSpec once{3, 2, 2, 0.5f, -1.0f, 1.0f};
+        NotePlan every{1, 1, 1, 1.0f, 1.0f, 1.0f, true, true, true};
+        NotePlan once{3, 2, 2, 0.5f, -1.0f, 1.0f};
         c.layers = {{"OHHAT1", "", false, {every, once}}};
         // Where both sound at once, the earlier note in the layer comes first.
         std::vector<Heard> heard = repeated(c, every, 46, 127, 127);
@@ -122,16 +122,16 @@ std::vector<Case> cases() {
 
 // Builds the case's rhythm through the model, as the window holds it.
 void build(TestRhythm& rhythm, const Case& c, const TempFolder& folder) {
-    for (const LayerSpec& spec : c.layers) {
+    for (const LayerPlan& plan : c.layers) {
         StripSettings strip;
-        strip.Muted = spec.muted;
-        clsTrack& track = spec.builtin.empty() ? rhythm.addImported(folder / spec.wav, strip)
-                                               : rhythm.addBuiltin(spec.builtin, strip);
+        strip.Muted = plan.muted;
+        clsTrack& track = plan.builtin.empty() ? rhythm.addImported(folder / plan.wav, strip)
+                                               : rhythm.addBuiltin(plan.builtin, strip);
         track.setVolume(1.0f);
-        for (const NoteSpec& n : spec.notes)
+        for (const NotePlan& n : plan.notes)
             track.AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, n.pitch, n.allBars, false, n.allBeats,
                                n.allTicks, 0);
-        if (spec.muted) track.setIsAdded(false);
+        if (plan.muted) track.setIsAdded(false);
     }
 }
 
