@@ -12,25 +12,42 @@
 namespace tabulon {
 namespace {
 
-// How sharply a proposal prefers the notes most likely to fit over the others.
-constexpr double kFitPower = 2.0;
-// How much a note that adds more cells is preferred (the power of the count it adds).
-constexpr double kGainPower = 1.0;
+// How sharply a proposal prefers the notes most likely to fit (the power of the chance)
+// and the notes that add more cells (the power of the count they add). Both high: the user
+// hears the likeliest big steps first.
+constexpr double kFitPower = 5.0;
+constexpr double kGainPower = 3.0;
+// Cells of one bar that a repeat across beats or ticks adds go together (a hihat on one
+// beat is on the others too): the chance of n such cells is their joint chance to the power
+// 1 / n^kTogether. Across bars the cells are taken as independent.
+constexpr double kTogether = 0.65;
 // A note whose very cells were deleted before keeps this share of its weight.
 constexpr double kDeletedAgain = 0.02;
 // Log-odds added to a place in the bar (every bar) and to a tick of the beat (every beat)
-// for each kept note that adds a cell there, and taken off for each lone deleted cell.
-constexpr double kKeptPlace = 1.5;
-constexpr double kKeptTick = 0.5;
-constexpr double kMissedPlace = 0.7;
-constexpr double kMissedTick = 0.3;
+// for each kept note that adds a cell there; taken off a place for each lone deleted cell.
+constexpr double kKeptPlace = 1.7;
+constexpr double kKeptTick = 0.75;
+constexpr double kMissedPlace = 1.7;
 // The most a single miss takes off a cell's log-odds.
 constexpr double kLoneMiss = 5.0;
-// Starting shares of the repeats, and how many notes' worth of belief they carry.
-constexpr double kStartAllBars = 0.85;
-constexpr double kStartAllBeats = 0.1;
-constexpr double kStartAllTicks = 0.03;
-constexpr double kStartWeight = 4.0;
+// Starting shares of the repeats and the weight, in notes, of that start; a deleted
+// repeated note counts three times against its repeat.
+constexpr double kStartAllBars = 0.9;
+constexpr double kStartAllTicks = 0.05;
+constexpr double kStartWeight = 1.0;
+constexpr double kDeletedWeight = 3.0;
+
+// Starting share of notes repeated on every beat: hihats keep time on every beat, kicks
+// often (four on the floor), snares and other percussion seldom.
+double startAllBeats(InstrumentFamily family) {
+    switch (family) {
+    case InstrumentFamily::Kick: return 0.25;
+    case InstrumentFamily::Snare: return 0.15;
+    case InstrumentFamily::Hihat: return 0.6;
+    case InstrumentFamily::Other: return 0.05;
+    }
+    return 0.05;
+}
 
 double logit(double p) { return std::log(p / (1.0 - p)); }
 double logistic(double x) { return 1.0 / (1.0 + std::exp(-x)); }
@@ -121,7 +138,7 @@ double GuidedProposer::MetricPrior(InstrumentFamily family, int beat, int tick, 
 }
 
 double GuidedProposer::Rate::value(double start) const {
-    return (start * kStartWeight + kept) / (kStartWeight + kept + keptNot + deleted);
+    return (start * kStartWeight + kept) / (kStartWeight + kept + keptNot + kDeletedWeight * deleted);
 }
 
 GuidedProposer::LayerMemory& GuidedProposer::memoryFor(const clsTrack& layer, const RhythmShape& shape) {
@@ -176,7 +193,7 @@ std::vector<GuidedProposer::Candidate> GuidedProposer::Candidates(const clsTrack
 
     const bool oneBar = shape.Bars == 1;
     const double barsRate = memory.allBars.value(kStartAllBars);
-    const double beatsRate = memory.allBeats.value(kStartAllBeats);
+    const double beatsRate = memory.allBeats.value(startAllBeats(memory.family));
     const double ticksRate = memory.allTicks.value(kStartAllTicks);
 
     std::vector<Candidate> out;
@@ -206,6 +223,8 @@ std::vector<GuidedProposer::Candidate> GuidedProposer::Candidates(const clsTrack
                                     ++adds;
                                 }
                             if (adds == 0) continue;  // the layer already holds every cell of it
+                            if (adds > 1 && (allBeats || allTicks))
+                                fit = std::pow(fit, 1.0 / std::pow(double(adds), kTogether));
                             double weight = repeats * std::pow(fit, kFitPower) * std::pow(double(adds), kGainPower);
                             if (std::find(memory.deleted.begin(), memory.deleted.end(), cells) != memory.deleted.end())
                                 weight *= kDeletedAgain;
@@ -294,10 +313,7 @@ void GuidedProposer::learnMiss(LayerMemory& memory, const std::vector<int>& cell
         const double after = std::max((q - all) / (1.0 - all), 1e-6);
         memory.cellShift[size_t(fresh[i])] += std::max(logit(after) - logit(q), -kLoneMiss);
     }
-    if (fresh.size() == 1) {
-        memory.placeShift[size_t(placeOf(s, fresh[0]))] -= kMissedPlace;
-        memory.tickShift[size_t(tickOf(s, fresh[0]))] -= kMissedTick;
-    }
+    if (fresh.size() == 1) memory.placeShift[size_t(placeOf(s, fresh[0]))] -= kMissedPlace;
 }
 
 void GuidedProposer::learnKeep(LayerMemory& memory, const std::vector<int>& cells, const std::vector<bool>& held) {
