@@ -141,16 +141,25 @@ double GuidedProposer::Rate::value(double start) const {
     return (start * kStartWeight + kept) / (kStartWeight + kept + keptNot + kDeletedWeight * deleted);
 }
 
+bool GuidedProposer::sameSound(const LayerMemory& memory, const clsTrack& layer) {
+    return memory.source == layer.SourcePath() && memory.sourceType == layer.SourceType() &&
+           memory.sampleCount == layer.SampleCount();
+}
+
 GuidedProposer::LayerMemory& GuidedProposer::memoryFor(const clsTrack& layer, const RhythmShape& shape) {
     auto found = memory_.find(&layer);
     if (found != memory_.end()) {
         const RhythmShape& s = found->second.shape;
-        if (s.Bars == shape.Bars && s.BeatsPerBar == shape.BeatsPerBar && s.TicksPerBeat == shape.TicksPerBeat)
+        if (sameSound(found->second, layer) && s.Bars == shape.Bars && s.BeatsPerBar == shape.BeatsPerBar &&
+            s.TicksPerBeat == shape.TicksPerBeat)
             return found->second;
-        memory_.erase(found);  // a new structure: what was learnt no longer fits its cells
+        memory_.erase(found);  // a new structure or sound: what was learnt no longer applies
     }
     LayerMemory& memory = memory_[&layer];
     memory.shape = shape;
+    memory.source = layer.SourcePath();
+    memory.sourceType = layer.SourceType();
+    memory.sampleCount = layer.SampleCount();
     memory.family = familyOfLayer(layer);
     memory.cellShift.assign(size_t(cellCount(shape)), 0.0);
     memory.placeShift.assign(size_t(shape.BeatsPerBar * shape.TicksPerBeat), 0.0);
@@ -160,7 +169,10 @@ GuidedProposer::LayerMemory& GuidedProposer::memoryFor(const clsTrack& layer, co
 
 GuidedProposer::LayerMemory* GuidedProposer::knownMemory(const clsTrack& layer) {
     auto found = memory_.find(&layer);
-    if (found != memory_.end()) return &found->second;
+    if (found != memory_.end()) {
+        if (sameSound(found->second, layer)) return &found->second;
+        memory_.erase(found);
+    }
     // A note reviewed on a layer that has had no proposal yet (an old note edited): learn
     // from it in the layer's own structure.
     if (const clsSongStructure* song = layer.SongStructure())

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "InstrumentFamily.h"
@@ -59,6 +60,11 @@ private:
 
     struct LayerMemory {
         RhythmShape shape;
+        // The sound the layer had when its memory began: another sound (a changed
+        // instrument, or a new layer where a removed one stood) starts afresh.
+        std::string source;
+        int16_t sourceType = 0;
+        int32_t sampleCount = 0;
         InstrumentFamily family = InstrumentFamily::Other;
         std::vector<double> cellShift;   // per cell: what was learnt about that very cell (log-odds)
         std::vector<double> placeShift;  // per place in the bar (beat, tick), every bar alike
@@ -67,6 +73,7 @@ private:
         std::vector<std::vector<int>> deleted;  // the cells of deleted notes, sorted
     };
 
+    static bool sameSound(const LayerMemory& memory, const clsTrack& layer);
     LayerMemory& memoryFor(const clsTrack& layer, const RhythmShape& shape);
     LayerMemory* knownMemory(const clsTrack& layer);
     double cellChance(const LayerMemory& memory, int cell) const;

@@ -225,8 +225,17 @@ TEST(GuidedProposer, ResetAndRemovedLayerForgetWhatWasLearnt) {
     EXPECT_LT(proposer.AllBarsRate(layer.track), start);
     proposer.LayerRemoved(layer.track);
     EXPECT_EQ(proposer.AllBarsRate(layer.track), start);
+    proposer.Propose(layer.track, shape, ProposalOptions{}, random);
     for (int i = 0; i < 3; ++i) proposer.NoteKept(layer.track, *layer.track.ExistingNotes()[0]);
     proposer.Reset();
+    EXPECT_EQ(proposer.AllBarsRate(layer.track), start);
+
+    // Another sound on the layer (or a new layer where a removed one stood) starts afresh.
+    proposer.Propose(layer.track, shape, ProposalOptions{}, random);
+    for (int i = 0; i < 3; ++i) proposer.NoteKept(layer.track, *layer.track.ExistingNotes()[0]);
+    ASSERT_LT(proposer.AllBarsRate(layer.track), start);
+    layer.track.LoadTrackWave("SNARE1", true);
+    proposer.Propose(layer.track, shape, ProposalOptions{}, random);
     EXPECT_EQ(proposer.AllBarsRate(layer.track), start);
 }
 
