@@ -1,0 +1,90 @@
+// What the main window offers the commands that live beside it (layer panel, note review,
+// proposals, file commands, record): the rhythm, the transport, the reverb, the progress
+// bar and the prompts. The window implements it; the commands depend on this alone, so
+// that each can be built and tested on its own.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace tabulon {
+
+class FileDialogPrompt;
+class LoopDisplay;
+class LoopInfo;
+class MessagePrompt;
+class StatusBar;
+class TrackController;
+class clsReverbMonitor;
+class clsSongStructure;
+
+// The layers panel as the other commands see it. Layers are numbered from 1 in panel
+// order; the empty "{new layer}" strip at the bottom is not counted.
+class LayerAccess {
+public:
+    virtual ~LayerAccess() = default;
+    virtual int LayerCount() const = 0;
+    virtual TrackController& Strip(int layer) = 0;
+    // The selected layer, 0 when none is.
+    virtual int SelectedLayer() const = 0;
+    virtual void SelectLayer(int layer) = 0;
+    virtual bool AllLayersMuted() const = 0;
+    // Removes every layer (a new or opened rhythm), leaving the one empty strip.
+    virtual void RemoveAllLayers() = 0;
+    // A new strip from the template above the empty one, numbered and laid out; the caller
+    // gives it its layer and instrument.
+    virtual TrackController& AddLayer() = 0;
+    // Shows a layer's changed notes: note count, edit button, the loop display.
+    virtual void RefreshLayer(int layer) = 0;
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // The window itself: parent of dialogs and pop-up menus, reference for placement.
+    virtual QWidget* Window() = 0;
+
+    // The current rhythm: its shape and clock, its texts.
+    virtual clsSongStructure& Song() = 0;
+    virtual LoopInfo& Info() = 0;
+    virtual clsReverbMonitor& ReverbMonitor() = 0;
+
+    // Transport. StopAll stops the loop and clears the flag; StopSound stops it and keeps
+    // the flag; StartMaster rebuilds a stale reverb, starts the loop (from the given bar)
+    // and sets the flag, or tells the user the device could not be opened.
+    virtual void StopAll() = 0;
+    virtual void StopSound() = 0;
+    virtual void StartMaster(int16_t bar, int16_t beat, int16_t tick) = 0;
+    virtual bool bMasterPlaying() const = 0;
+
+    // The one stop-change-restart pattern: remembers whether the loop played, StopAll,
+    // runs change, marks the mix changed for the reverb when mixChanged, marks the document
+    // unsaved when documentChanged, and restarts from (1, 1, 1) if it was playing.
+    virtual void ChangeLoop(const std::function<void()>& change, bool mixChanged = true,
+                            bool documentChanged = true) = 0;
+
+    // Hourglass and disabled window during long work, and back.
+    virtual void DisableForm() = 0;
+    virtual void EnableForm() = 0;
+
+    // The document's saved flag and the window caption's file name.
+    virtual bool bFileSaved() const = 0;
+    virtual void setFileSaved(bool saved) = 0;
+
+    // The window's controls that the commands use.
+    virtual StatusBar& StatusBar1() = 0;
+    virtual LoopDisplay& PosDisplay1() = 0;
+    virtual MessagePrompt& Messages() = 0;
+    virtual FileDialogPrompt& Dialogs() = 0;
+
+    virtual LayerAccess& Layers() = 0;
+
+    // "&Show Tips on Startup": whether hint panels are shown.
+    virtual bool ShowTips() const = 0;
+};
+
+}  // namespace tabulon
