@@ -39,6 +39,11 @@ public:
     virtual TrackController& AddLayer() = 0;
     // Shows a layer's changed notes: note count, edit button, the loop display.
     virtual void RefreshLayer(int layer) = 0;
+
+    // The first-note hint (picAddInfo): whether it shows now; hidden for good once a note
+    // is kept.
+    virtual bool AddInfoVisible() const { return false; }
+    virtual void HideAddInfo() {}
 };
 
 class WindowHost {
@@ -85,6 +90,12 @@ public:
 
     // "&Show Tips on Startup": whether hint panels are shown.
     virtual bool ShowTips() const = 0;
+
+    // Resolves a note under review before an operation that would disturb it (another
+    // layer selected, the selected layer muted, deleted or given another instrument, a new
+    // or opened rhythm, a structure change): a proposal is deleted, a note under edit gets
+    // its earlier values back and is kept. Does nothing while no note is under review.
+    virtual void DealWithMe() {}
 };
 
 }  // namespace tabulon
