@@ -1,0 +1,85 @@
+#include "ProposalCommands.h"
+
+#include <QToolButton>
+#include <cmath>
+#include <vector>
+
+#include "GroupCheck.h"
+#include "LoopDisplay.h"
+#include "NoteReview.h"
+#include "RandomSource.h"
+#include "TrackController.h"
+#include "WindowHost.h"
+#include "clsNoteInfo.h"
+#include "clsReverbMonitor.h"
+#include "clsSongStructure.h"
+#include "clsTrack.h"
+#include "frmMutant.h"
+
+namespace tabulon {
+
+ProposalCommands::ProposalCommands(WindowHost& host, frmMutant& review, NoteProposer& proposer,
+                                   RandomSource& random, QObject* parent)
+    : QObject(parent), Host_(host), Review_(review), Proposer_(&proposer), Random_(random) {
+    Review_.setProposer(Proposer_);
+}
+
+void ProposalCommands::setProposer(NoteProposer& proposer) {
+    Proposer_ = &proposer;
+    Review_.setProposer(Proposer_);
+}
+
+void ProposalCommands::AddNoteToLayer(int layer) {
+    LayerAccess& layers = Host_.Layers();
+    if (layer < 1 || layer > layers.LayerCount()) return;
+    Host_.DisableForm();
+    Host_.StopAll();
+    if (Review_.isVisible()) Review_.DealWithMe();
+
+    clsTrack& track = layers.Strip(layer).Track();
+    track.RemoveAllMutants(true);
+    // The shape is read afresh: the draws depend on it.
+    const clsSongStructure& song = Host_.Song();
+    const RhythmShape shape{song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()};
+    const Proposal proposal = Proposer_->Propose(track, shape, options(), Random_);
+    clsNoteInfo& note = NoteReview::AddProposal(track, proposal);
+    Host_.ReverbMonitor().setMasterChanged(true);
+
+    Host_.PosDisplay1().SetMutant(note, shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat);
+    Review_.SetStructure(shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat, int16_t(layer), true);
+    Review_.SetNote(note);
+    Review_.ShowTip(layers.AddInfoVisible());
+    Review_.ShowForReview();
+
+    // A toggle still on from an earlier review goes off; the new note sounds in the loop,
+    // but the loop stays stopped then.
+    if (Review_.ncbMutantOff()->Value())
+        Review_.UnmuteToggleQuietly();
+    else
+        Host_.StartMaster(1, 1, 1);
+    Review_.cmdKeepNote()->setEnabled(true);
+    Review_.cmdDestroyNote()->setEnabled(true);
+    Review_.ncbMutantOff()->setEnabled(true);
+    Host_.EnableForm();
+}
+
+bool ProposalCommands::PicRandomLayer() {
+    LayerAccess& layers = Host_.Layers();
+    std::vector<int> unmuted;
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer)
+        if (!layers.Strip(layer).Muted()) unmuted.push_back(layer);
+    if (unmuted.empty()) return false;
+    const float r = Random_.next();
+    const size_t k = size_t(std::floor(double(r) * double(float(unmuted.size()))));
+    // Selecting resolves a pending review, also when the layer is the one already selected.
+    Host_.DealWithMe();
+    layers.SelectLayer(unmuted[k]);
+    return true;
+}
+
+void ProposalCommands::AddRandomNote() {
+    Host_.StopAll();
+    if (PicRandomLayer()) AddNoteToLayer(Host_.Layers().SelectedLayer());
+}
+
+}  // namespace tabulon

@@ -1,0 +1,17 @@
+// The pictures of the note review window: keep, delete and mute buttons and the hint
+// panel's pointer. Taken from the program's icon set (":/icons/<name>.svg") when it holds
+// them, otherwise drawn here, so the window always has its pictures.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace tabulon {
+
+enum class ReviewPicture { Keep, Delete, Mute, Pointer };
+
+QIcon reviewIcon(ReviewPicture picture);
+QPixmap reviewPixmap(ReviewPicture picture, int sizePx);
+
+}  // namespace tabulon

@@ -1,0 +1,474 @@
+#include "frmMutant.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+#include <cmath>
+
+#include "GroupCheck.h"
+#include "LoopDisplay.h"
+#include "NoteProposer.h"
+#include "ReviewPictures.h"
+#include "Slider.h"
+#include "TrackController.h"
+#include "Twips.h"
+#include "WindowHost.h"
+#include "clsNoteInfo.h"
+#include "clsReverbMonitor.h"
+#include "clsSongStructure.h"
+#include "clsTrack.h"
+
+namespace tabulon {
+
+namespace {
+
+// The window's sizes count its title bar and border; the client area is smaller by these.
+constexpr int kFrameWidth = 90;
+constexpr int kFrameHeight = 405;
+
+const char* const kSection = "Mutant";
+
+const QColor kHintColour(255, 255, 225);
+const QColor kShadowColour(128, 128, 128);
+
+TwipsRect twipsOf(const QRect& r) {
+    return {int32_t(twips(r.left())), int32_t(twips(r.top())), int32_t(twips(r.width())), int32_t(twips(r.height()))};
+}
+
+// One pale-yellow note with a shadow, on parent at (left, top) in twips.
+QFrame* hintNote(QWidget* parent, int left, int top, int width, int height) {
+    auto* shadow = new QFrame(parent);
+    shadow->setGeometry(rectTw(left + 60, top + 60, width, height));
+    shadow->setAutoFillBackground(true);
+    QPalette sp = shadow->palette();
+    sp.setColor(QPalette::Window, kShadowColour);
+    shadow->setPalette(sp);
+
+    auto* note = new QFrame(parent);
+    note->setGeometry(rectTw(left, top, width, height));
+    note->setFrameShape(QFrame::Box);
+    note->setAutoFillBackground(true);
+    QPalette np = note->palette();
+    np.setColor(QPalette::Window, kHintColour);
+    np.setColor(QPalette::WindowText, Qt::black);
+    note->setPalette(np);
+    return note;
+}
+
+QLabel* hintText(QWidget* note, const QString& text, int left, int top, int width, int height, bool bold) {
+    auto* label = new QLabel(text, note);
+    label->setGeometry(rectTw(left, top, width, height));
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setBold(bold);
+    label->setFont(f);
+    return label;
+}
+
+}  // namespace
+
+frmMutant::frmMutant(WindowHost& host, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      Host_(host) {
+    setObjectName("frmMutant");
+    QFont f(QStringLiteral("Small Fonts"));
+    f.setPointSizeF(6.75);
+    setFont(f);
+    buildControls();
+    SetStructure(1, 4, 4, 0, true);
+    Review_ = NoteReview();  // nothing is set until a note comes under review
+    ShowTip(false);
+}
+
+frmMutant::~frmMutant() {
+    // The main window is closing: the window's place is remembered for the next run.
+    if (PositionLoaded_) savePosition();
+}
+
+void frmMutant::buildControls() {
+    cmdKeepNote_ = new QToolButton(this);
+    cmdKeepNote_->setObjectName("cmdKeepNote");
+    cmdKeepNote_->setGeometry(rectTw(60, 60, 435, 435));
+    cmdKeepNote_->setIcon(reviewIcon(ReviewPicture::Keep));
+    cmdKeepNote_->setIconSize(sizeTw(360, 360));
+    cmdKeepNote_->setToolTip("Keep this note");
+    cmdKeepNote_->setEnabled(false);
+
+    // The mute toggle's picture comes from the hidden image, as the window loads.
+    imgNoteMuted_ = new QLabel(this);
+    imgNoteMuted_->setObjectName("imgNoteMuted");
+    imgNoteMuted_->setPixmap(reviewPixmap(ReviewPicture::Mute, px(360)));
+    imgNoteMuted_->hide();
+
+    ncbMutantOff_ = new GroupCheck(this);
+    ncbMutantOff_->setObjectName("ncbMutantOff");
+    ncbMutantOff_->setGeometry(rectTw(600, 60, 435, 435));
+    ncbMutantOff_->setToolTip("Mute/Unmute this note");
+    ncbMutantOff_->SuckImage(reviewIcon(ReviewPicture::Mute));
+
+    cmdDestroyNote_ = new QToolButton(this);
+    cmdDestroyNote_->setObjectName("cmdDestroyNote");
+    cmdDestroyNote_->setGeometry(rectTw(1140, 60, 435, 435));
+    cmdDestroyNote_->setIcon(reviewIcon(ReviewPicture::Delete));
+    cmdDestroyNote_->setIconSize(sizeTw(360, 360));
+    cmdDestroyNote_->setToolTip("Delete this note");
+    cmdDestroyNote_->setEnabled(false);
+
+    const char* const captions[3] = {"Volume:", "Balance:", "Multiply:"};
+    const int tops[3] = {630, 930, 1230};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(captions[i], this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setGeometry(rectTw(120, tops[i], 600, 210));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        Label1_[size_t(i)] = label;
+    }
+
+    sldVolume_ = new Slider(this);
+    sldVolume_->setObjectName("sldVolume");
+    sldVolume_->setGeometry(rectTw(780, 600, 795, 240));
+    sldVolume_->setMin(0);
+    sldVolume_->setMax(100);
+    sldVolume_->setVal(50);
+    sldVolume_->setThumbWidth(120);
+    sldVolume_->setBorderStyle(0);
+
+    sldPan_ = new Slider(this);
+    sldPan_->setObjectName("sldPan");
+    sldPan_->setGeometry(rectTw(780, 900, 795, 240));
+    sldPan_->setMin(-100);
+    sldPan_->setMax(100);
+    sldPan_->setVal(0);
+    sldPan_->setThumbWidth(120);
+    sldPan_->setBorderStyle(0);
+
+    auto repeatBox = [this](const char* name, const char* caption, const char* tip, int top) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(name);
+        box->setGeometry(rectTw(780, top, 795, 225));
+        box->setToolTip(tip);
+        connect(box, &QCheckBox::clicked, this, &frmMutant::onRepeatClicked);
+        return box;
+    };
+    chkAllBars_ = repeatBox("chkAllBars", "Bars", "Places note in multiple bars", 1200);
+    chkAllBeats_ = repeatBox("chkAllBeats", "Beats", "Places note on multiple beats", 1425);
+    chkAllTicks_ = repeatBox("chkAllTicks", "Ticks", "Places note on multiple ticks", 1650);
+
+    fraLayer_ = new QGroupBox("Layer", this);
+    fraLayer_->setObjectName("fraLayer");
+    fraLayer_->setGeometry(rectTw(60, 1500, 615, 375));
+    lblLayer_ = new QLabel(fraLayer_);
+    lblLayer_->setObjectName("lblLayer");
+    lblLayer_->setAlignment(Qt::AlignCenter);
+    lblLayer_->setGeometry(rectTw(30, 150, 555, 210));
+
+    cmdCancel_ = new QPushButton("Cancel", this);
+    cmdCancel_->setObjectName("cmdCancel");
+    cmdCancel_->setGeometry(rectTw(300, 1980, 1095, 375));
+
+    picNewLayerInfo_ = buildHintPanel();
+
+    connect(cmdKeepNote_, &QToolButton::clicked, this, &frmMutant::onKeepClicked);
+    connect(cmdDestroyNote_, &QToolButton::clicked, this, &frmMutant::onDestroyClicked);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmMutant::onCancelClicked);
+    connect(ncbMutantOff_, &GroupCheck::stateChanged, this, &frmMutant::onMuteToggled);
+    // A slider reports only a drag that ended on a new value.
+    connect(sldVolume_, &Slider::changed, this, [this](int32_t) {
+        Review_.setVolume(NoteReview::ValueOfSlider(sldVolume_->Val()));
+        RemixNote();
+    });
+    connect(sldPan_, &Slider::changed, this, [this](int32_t) {
+        Review_.setPan(NoteReview::ValueOfSlider(sldPan_->Val()));
+        RemixNote();
+    });
+}
+
+QWidget* frmMutant::buildHintPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("picNewLayerInfo");
+    panel->setGeometry(rectTw(1740, 60, 2715, 1875));
+
+    QFrame* first = hintNote(panel, 0, 0, 1560, 1020);
+    imgMutantPointer_ = new QLabel(first);
+    imgMutantPointer_->setObjectName("imgMutantPointer");
+    imgMutantPointer_->setPixmap(reviewPixmap(ReviewPicture::Pointer, px(420)));
+    imgMutantPointer_->setGeometry(rectTw(45, 45, 420, 420));
+    hintText(first, "Click one of these buttons", 90, 480, 1410, 225, true);
+    hintText(first, "to keep, mute or delete this note.", 90, 705, 1410, 285, false);
+
+    QFrame* second = hintNote(panel, 0, 1170, 1560, 555);
+    hintText(second, "To move this note, click on the LOOP display.", 90, 60, 1410, 435, false);
+    return panel;
+}
+
+// ---- Filling the window ----------------------------------------------------------------------
+
+void frmMutant::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t Layer, bool IsNew) {
+    Review_.SetStructure(Bars, Beats, Ticks, IsNew);
+    Layer_ = Layer;
+    HeightTwips_ = IsNew ? kNewHeight : kOldHeight;
+    setWindowTitle(IsNew ? " NEW note" : " OLD note");
+    applySize();
+    chkAllBars_->setEnabled(Bars != 1);
+    chkAllBars_->setProperty("Tag", Bars == 1 ? "1" : ">1");
+    lblLayer_->setText(QString::number(Layer));
+}
+
+void frmMutant::SetNote(const clsNoteInfo& Note1) {
+    Review_.SetNote(Note1);
+    loadControls();
+}
+
+void frmMutant::SetOrigNote(const clsNoteInfo& Note1) { Review_.SetOrigNote(Note1); }
+
+void frmMutant::loadControls() {
+    bLoading_ = true;
+    const NoteValues& v = Review_.Values();
+    sldVolume_->setVal(NoteReview::SliderValueOf(v.Volume));
+    sldPan_->setVal(NoteReview::SliderValueOf(v.Pan));
+    chkAllBars_->setChecked(v.AllBars);
+    chkAllBeats_->setChecked(v.AllBeats);
+    chkAllTicks_->setChecked(v.AllTicks);
+    bLoading_ = false;
+}
+
+void frmMutant::ShowTip(bool show) {
+    WidthTwips_ = show ? kWideWidth : kNarrowWidth;
+    picNewLayerInfo_->setVisible(show);
+    applySize();
+}
+
+void frmMutant::applySize() { setFixedSize(sizeTw(WidthTwips_ - kFrameWidth, HeightTwips_ - kFrameHeight)); }
+
+TwipsRect frmMutant::Bounds() const {
+    const QPoint at = isWindow() ? frameGeometry().topLeft() : pos();
+    return {int32_t(twips(at.x())), int32_t(twips(at.y())), WidthTwips_, HeightTwips_};
+}
+
+void frmMutant::loadPosition() {
+    PositionLoaded_ = true;
+    QSettings settings;
+    settings.beginGroup(kSection);
+    const TwipsRect main = twipsOf(Host_.Window()->frameGeometry());
+    bool okLeft = false, okTop = false;
+    const int left = settings.value("Left").toString().toInt(&okLeft);
+    const int top = settings.value("Top").toString().toInt(&okTop);
+    // Missing places centre the window on the main window.
+    const double centreLeft = main.Left + double(main.Width - WidthTwips_) / 2.0;
+    const double centreTop = main.Top + double(main.Height - HeightTwips_) / 2.0;
+    move(px(okLeft ? left : std::nearbyint(centreLeft)), px(okTop ? top : std::nearbyint(centreTop)));
+}
+
+void frmMutant::savePosition() const {
+    QSettings settings;
+    settings.beginGroup(kSection);
+    const TwipsRect r = Bounds();
+    settings.setValue("Left", QString::number(r.Left));
+    settings.setValue("Top", QString::number(r.Top));
+}
+
+void frmMutant::PlaceByMainWindow() {
+    if (!PositionLoaded_) loadPosition();
+    QWidget* main = Host_.Window();
+    QScreen* screen = main->screen();
+    const TwipsRect screenRect = screen ? twipsOf(screen->geometry()) : TwipsRect{0, 0, 1 << 20, 1 << 20};
+    const TwipsRect placed = PlaceReviewWindow(Bounds(), twipsOf(main->frameGeometry()), screenRect);
+    move(px(placed.Left), px(placed.Top));
+}
+
+void frmMutant::ShowForReview() {
+    PlaceByMainWindow();
+    show();
+    raise();
+    setEndButtonsEnabled(true);
+}
+
+// ---- Changes -------------------------------------------------------------------------------
+
+clsTrack* frmMutant::selectedTrack() const {
+    LayerAccess& layers = Host_.Layers();
+    const int layer = layers.SelectedLayer();
+    return layer > 0 ? &layers.Strip(layer).Track() : nullptr;
+}
+
+void frmMutant::markMutant(const clsNoteInfo& note) {
+    const clsSongStructure& song = Host_.Song();
+    Host_.PosDisplay1().SetMutant(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat());
+}
+
+void frmMutant::RemixNote() {
+    Host_.DisableForm();
+    Host_.ChangeLoop(
+        [this] {
+            clsTrack* track = selectedTrack();
+            if (!track) return;
+            Review_.setAllBars(chkAllBars_->isChecked());
+            Review_.setAllBeats(chkAllBeats_->isChecked());
+            Review_.setAllTicks(chkAllTicks_->isChecked());
+            if (clsNoteInfo* note = Review_.RemixNote(*track)) markMutant(*note);
+        },
+        true, false);
+    Host_.EnableForm();
+}
+
+void frmMutant::onRepeatClicked() {
+    if (bLoading_) return;
+    RemixNote();
+}
+
+void frmMutant::setEndButtonsEnabled(bool enabled) {
+    cmdKeepNote_->setEnabled(enabled);
+    cmdDestroyNote_->setEnabled(enabled);
+    ncbMutantOff_->setEnabled(enabled);
+}
+
+void frmMutant::setReviewControlsEnabled(bool enabled) {
+    for (QLabel* label : Label1_) label->setEnabled(enabled);
+    sldVolume_->setEnabled(enabled);
+    sldPan_->setEnabled(enabled);
+    chkAllBeats_->setEnabled(enabled);
+    chkAllTicks_->setEnabled(enabled);
+    cmdKeepNote_->setEnabled(enabled);
+    // A one-bar rhythm has no other bar to repeat in: the Bars box stays off.
+    chkAllBars_->setEnabled(enabled && chkAllBars_->property("Tag").toString() != "1");
+}
+
+void frmMutant::UnmuteToggleQuietly() {
+    if (!ncbMutantOff_->Value()) return;
+    ncbMutantOff_->setValue(false);
+    setReviewControlsEnabled(true);
+}
+
+void frmMutant::NoteMuteClick(bool /*value*/) {
+    Host_.DisableForm();
+    Host_.ChangeLoop(
+        [this] {
+            clsTrack* track = selectedTrack();
+            if (!track) return;
+            if (ncbMutantOff_->Value()) {
+                NoteReview::MuteNote(*track);
+                Host_.PosDisplay1().MuteMutants();
+            } else {
+                NoteReview::UnmuteNote(*track);
+                if (const clsNoteInfo* note = track->MutantNote()) markMutant(*note);
+            }
+        },
+        true, false);
+    Host_.EnableForm();
+}
+
+void frmMutant::onMuteToggled(bool value) {
+    NoteMuteClick(value);
+    setReviewControlsEnabled(!ncbMutantOff_->Value());
+}
+
+void frmMutant::NoteClick(int16_t Bar, int16_t Beat, int16_t Tick) {
+    LoopDisplay& display = Host_.PosDisplay1();
+    if (!display.MutantPresent()) return;
+    Host_.DisableForm();
+    const bool wasPlaying = Host_.bMasterPlaying();
+    Host_.StopAll();
+    clsTrack* track = selectedTrack();
+    clsNoteInfo* note = track ? track->MutantNote() : nullptr;
+    if (note) {
+        const int16_t beforeBar = note->RootBar(), beforeBeat = note->Beat(), beforeTick = note->Tick();
+        Review_.MoveNote(*track, Bar, Beat, Tick);
+        Host_.ReverbMonitor().setMasterChanged(true);
+        markMutant(*note);
+        SetNote(*note);
+        if (Proposer_) Proposer_->NoteMoved(*track, *note, beforeBar, beforeBeat, beforeTick);
+    }
+    // The moved note sounds again, so a muted toggle goes off; the loop stays stopped then.
+    if (ncbMutantOff_->Value())
+        UnmuteToggleQuietly();
+    else if (wasPlaying)
+        Host_.StartMaster(1, 1, 1);
+    Host_.EnableForm();
+}
+
+// ---- Ending a review ------------------------------------------------------------------------
+
+void frmMutant::KeepNote() {
+    setEndButtonsEnabled(false);
+    ShowTip(false);
+    hide();
+    Host_.Layers().HideAddInfo();
+    LoopDisplay& display = Host_.PosDisplay1();
+    display.ClearMutants();
+    const int layer = Host_.Layers().SelectedLayer();
+    if (layer <= 0) return;
+    TrackController& strip = Host_.Layers().Strip(layer);
+    clsTrack& track = strip.Track();
+    if (const clsNoteInfo* note = track.MutantNote()) {
+        const clsSongStructure& song = Host_.Song();
+        display.AddNote(*note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), true, false);
+    }
+    NoteReview::KeepNote(track);
+    strip.EnabledEdit();
+}
+
+void frmMutant::onKeepClicked() {
+    clsTrack* track = selectedTrack();
+    const clsNoteInfo* note = track ? track->MutantNote() : nullptr;
+    KeepNote();
+    if (note && Proposer_) Proposer_->NoteKept(*track, *note);
+    Host_.setFileSaved(false);
+}
+
+void frmMutant::DestroyNote() {
+    Host_.DisableForm();
+    Host_.ChangeLoop(
+        [this] {
+            setEndButtonsEnabled(false);
+            ncbMutantOff_->setValue(false);
+            hide();
+            Host_.PosDisplay1().ClearMutants();
+            clsTrack* track = selectedTrack();
+            if (track && Proposer_)
+                if (const clsNoteInfo* note = track->MutantNote()) Proposer_->NoteDeleted(*track, *note);
+            Review_.DestroyNote(track);
+        },
+        true, false);
+    Host_.EnableForm();
+}
+
+void frmMutant::onDestroyClicked() {
+    if (ncbMutantOff_->Value()) setReviewControlsEnabled(true);
+    DestroyNote();
+    // An existing note that goes is a change of the rhythm; a proposal never belonged to it.
+    if (!Review_.bIsNew()) Host_.setFileSaved(false);
+}
+
+void frmMutant::onCancelClicked() {
+    Review_.LoadOrigNote();
+    loadControls();
+    RemixNote();
+    KeepNote();
+}
+
+void frmMutant::DealWithMe() {
+    if (!Review_.bStructureSet()) return;
+    if (ncbMutantOff_->Value()) setReviewControlsEnabled(true);
+    if (Review_.bIsNew())
+        DestroyNote();
+    else
+        onCancelClicked();
+}
+
+void frmMutant::BlinkPointer(bool layerPointerVisible) {
+    if (isVisible()) imgMutantPointer_->setVisible(!layerPointerVisible);
+}
+
+void frmMutant::closeEvent(QCloseEvent* event) {
+    savePosition();
+    if (isVisible()) DealWithMe();
+    event->accept();
+}
+
+}  // namespace tabulon
