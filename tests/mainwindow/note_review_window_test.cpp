@@ -90,6 +90,36 @@ void dragSliderTo(Slider& s, int value) {
     QFAIL("no place on the slider gives the value");
 }
 
+// A uniform proposer that writes down what it hears about the notes under review.
+class RecordingProposer : public UniformProposer {
+public:
+    Proposal Propose(const clsTrack& layer, const RhythmShape& shape, const ProposalOptions& options,
+                     RandomSource& random) override {
+        log.push_back("propose");
+        return UniformProposer::Propose(layer, shape, options, random);
+    }
+    void NoteKept(const clsTrack&, const clsNoteInfo& note) override {
+        log.push_back(QString("kept %1.%2.%3").arg(note.RootBar()).arg(note.Beat()).arg(note.Tick()));
+    }
+    void NoteDeleted(const clsTrack& layer, const clsNoteInfo& note) override {
+        log.push_back(QString("deleted %1.%2.%3 of %4")
+                          .arg(note.RootBar())
+                          .arg(note.Beat())
+                          .arg(note.Tick())
+                          .arg(layer.NoteCount()));
+    }
+    void NoteMoved(const clsTrack&, const clsNoteInfo& note, int16_t bar, int16_t beat, int16_t tick) override {
+        log.push_back(QString("moved %1.%2.%3 to %4.%5.%6")
+                          .arg(bar)
+                          .arg(beat)
+                          .arg(tick)
+                          .arg(note.RootBar())
+                          .arg(note.Beat())
+                          .arg(note.Tick()));
+    }
+    QStringList log;
+};
+
 // The review window, the proposal commands and the note list over the stand-in window,
 // seeded with 12345.
 struct Session {
@@ -486,6 +516,40 @@ private slots:
         s.host.setStructure(1, 4, 4);
         s.notes.BuildNoteMenu(2);
         QCOMPARE(items[0]->text(), QString("Beat: 3    Tick: 1"));
+    }
+
+    // The proposer in use proposes, and hears what the user did with each note: a move
+    // with the place before it, a keep, a delete (the note still in its layer), and a
+    // proposal given up for the next one. Switching proposers takes effect at once.
+    void proposerHearsWhatTheUserDid() {
+        Session s;
+        s.host.setStructure(2, 4, 4);
+        s.host.addLayer("KICK1");
+        RecordingProposer first, second;
+        s.proposals.setProposer(first);
+        QCOMPARE(&s.proposals.proposer(), static_cast<NoteProposer*>(&first));
+        s.proposeOn(1);
+        const clsNoteInfo* note = s.track(1).MutantNote();
+        const QString place = QString("%1.%2.%3").arg(note->RootBar()).arg(note->Beat()).arg(note->Tick());
+        const int16_t bar = note->RootBar() == 1 ? 2 : 1;
+        s.clickCell(bar, 1, 1);
+        QTest::mouseClick(s.review.cmdKeepNote(), Qt::LeftButton);
+        s.proposeOn(1);
+        s.proposeOn(1);
+        QTest::mouseClick(s.review.cmdDestroyNote(), Qt::LeftButton);
+        QCOMPARE(first.log.size(), 7);
+        QCOMPARE(first.log.mid(0, 3), QStringList({"propose", QString("moved %1 to %2.1.1").arg(place).arg(bar),
+                                                    QString("kept %1.1.1").arg(bar)}));
+        QCOMPARE(first.log[3], QString("propose"));
+        QVERIFY(first.log[4].startsWith("deleted ") && first.log[4].endsWith(" of 2"));
+        QCOMPARE(first.log[5], QString("propose"));
+        QVERIFY(first.log[6].startsWith("deleted ") && first.log[6].endsWith(" of 2"));
+
+        s.proposals.setProposer(second);
+        s.proposeOn(1);
+        QTest::mouseClick(s.review.cmdKeepNote(), Qt::LeftButton);
+        QCOMPARE(second.log.size(), 2);
+        QCOMPARE(first.log.size(), 7);
     }
 
     // Placement: a window left outside the main window comes back inside it; a main window
