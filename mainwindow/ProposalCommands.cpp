@@ -48,7 +48,7 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     Host_.PosDisplay1().SetMutant(note, shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat);
     Review_.SetStructure(shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat, int16_t(layer), true);
     Review_.SetNote(note);
-    Review_.ShowTip(layers.AddInfoVisible());
+    Review_.ShowTip(layers.AddInfoShowing());
     Review_.ShowForReview();
 
     // A toggle still on from an earlier review goes off; the new note sounds in the loop,

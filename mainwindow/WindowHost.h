@@ -42,7 +42,7 @@ public:
 
     // The first-note hint (picAddInfo): whether it shows now; hidden for good once a note
     // is kept.
-    virtual bool AddInfoVisible() const { return false; }
+    virtual bool AddInfoShowing() const { return false; }
     virtual void HideAddInfo() {}
 };
 

@@ -84,7 +84,7 @@ public:
             if (!s->Muted()) s->Track().DumpNotes(display, host_.Song());
         display.RefreshNotes();
     }
-    bool AddInfoVisible() const override { return addInfoVisible; }
+    bool AddInfoShowing() const override { return addInfoVisible; }
     void HideAddInfo() override { addInfoVisible = false; }
 
     int indexOf(const TrackController* strip) const {

@@ -463,7 +463,7 @@ private slots:
         QVERIFY(!w.imgMutantPointer()->isHidden());
 
         QTest::mouseClick(w.cmdKeepNote(), Qt::LeftButton);
-        QVERIFY2(!s.host.layers.AddInfoVisible(), "the first-note hint goes once a note is kept");
+        QVERIFY2(!s.host.layers.AddInfoShowing(), "the first-note hint goes once a note is kept");
         clsTrack& t = s.track(1);
         t.Note(1).setVolume(0.47f);
         s.notes.mnuNote_Click(0);
