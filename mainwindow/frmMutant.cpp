@@ -215,6 +215,9 @@ void frmMutant::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t
     HeightTwips_ = IsNew ? kNewHeight : kOldHeight;
     setWindowTitle(IsNew ? " NEW note" : " OLD note");
     applySize();
+    // For a proposal Cancel lies below the window's edge; hidden as well, so that the
+    // keyboard cannot reach it either (a proposal has no earlier values to go back to).
+    cmdCancel_->setVisible(!IsNew);
     chkAllBars_->setEnabled(Bars != 1);
     chkAllBars_->setProperty("Tag", Bars == 1 ? "1" : ">1");
     lblLayer_->setText(QString::number(Layer));

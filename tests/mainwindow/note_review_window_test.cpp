@@ -441,6 +441,7 @@ private slots:
         QCOMPARE(w.HeightTwips(), 2355);
         QVERIFY(w.picNewLayerInfo()->isVisible());
         QVERIFY2(w.cmdCancel()->geometry().top() >= w.height(), "Cancel lies below a new note's window");
+        QVERIFY(w.cmdCancel()->isHidden());
         QCOMPARE(w.cmdKeepNote()->toolTip(), QString("Keep this note"));
         QCOMPARE(w.ncbMutantOff()->toolTip(), QString("Mute/Unmute this note"));
         QCOMPARE(w.cmdDestroyNote()->toolTip(), QString("Delete this note"));
@@ -471,6 +472,7 @@ private slots:
         QCOMPARE(w.HeightTwips(), 2835);
         QVERIFY(!w.picNewLayerInfo()->isVisible());
         QVERIFY(w.cmdCancel()->geometry().bottom() < w.height());
+        QVERIFY(w.cmdCancel()->isVisible());
         QCOMPARE(w.sldVolume()->Val(), 47);
         QVERIFY(!w.chkAllBars()->isEnabled());
     }
