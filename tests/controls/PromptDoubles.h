@@ -26,11 +26,20 @@ public:
         }
         return answer;
     }
+    // The next save dialog picks path with the 1-based file type; an empty path cancels.
+    // Without a queued answer a save dialog is cancelled.
+    void willSave(const QString& path, int filterIndex = 1) { saveAnswers.push_back({!path.isEmpty(), path, filterIndex}); }
     FileDialogAnswer GetSaveFile(const FileDialogRequest& request) override {
         requests.push_back(request);
-        return {};
+        FileDialogAnswer answer;
+        if (!saveAnswers.empty()) {
+            answer = saveAnswers.front();
+            saveAnswers.pop_front();
+        }
+        return answer;
     }
     std::deque<QString> answers;
+    std::deque<FileDialogAnswer> saveAnswers;
     std::vector<FileDialogRequest> requests;
 };
 
