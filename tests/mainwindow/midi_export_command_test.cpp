@@ -26,17 +26,21 @@ QString native(const std::string& path) { return QDir::toNativeSeparators(QStrin
 
 QString lastExported() { return QSettings("Tabulonia", "Tabulonia").value("RecentPaths/LastExported").toString(); }
 
+clsTrack& layerOf(HostDouble& host, const char* key) { return host.layers.Strip(host.addLayer(key)).Track(); }
+
 // A two-bar rhythm with three layers: a kick, a muted snare and a hihat in every bar.
 void buildRhythm(HostDouble& host) {
-    host.song.SetStructure(2, 4, 4, 96);
-    host.info.setTitle("Two bars");
-    host.info.setCopyright("(c) the test");
-    clsTrack& kick = host.addBuiltinLayer("KICK1").Track();
+    host.setStructure(2, 4, 4, 96);
+    host.Info().setTitle("Two bars");
+    host.Info().setCopyright("(c) the test");
+    clsTrack& kick = layerOf(host, "KICK1");
     kick.AddNoteByPos(1, 1, 1, 0.9f, 0.0f, 1.0f, true, false, false, false, 0);
     kick.AddNoteByPos(2, 3, 2, 0.6f, -0.5f, 1.0f, false, false, false, false, 0);
-    clsTrack& snare = host.addBuiltinLayer("SNARE1", true).Track();
+    clsTrack& snare = layerOf(host, "SNARE1");
     snare.AddNoteByPos(1, 2, 1, 0.8f, 0.0f, 1.0f, true, false, false, false, 0);
-    clsTrack& hihat = host.addBuiltinLayer("CHHAT1").Track();
+    host.layers.Strip(2).setMuted(true);
+    snare.setIsAdded(false);
+    clsTrack& hihat = layerOf(host, "CHHAT1");
     hihat.AddNoteByPos(1, 1, 3, 0.4f, 0.3f, 1.0f, true, false, true, false, 0);
 }
 
@@ -92,7 +96,7 @@ void MidiExportCommandTest::writesTheExportOfTheLayersAsThePanelHoldsThem() {
     StripSettings heard, muted;
     muted.Muted = true;
     const std::vector<LayerToSave> layers{{&kick, heard}, {&snare, muted}, {&hihat, heard}};
-    exportDocumentMidi(host.song, host.info, layers, folder / "direct.mid");
+    exportDocumentMidi(host.Song(), host.Info(), layers, folder / "direct.mid");
     const std::vector<uint8_t> written = readBytes(folder / "groove.mid");
     QVERIFY(written == readBytes(folder / "direct.mid"));
 
@@ -102,7 +106,7 @@ void MidiExportCommandTest::writesTheExportOfTheLayersAsThePanelHoldsThem() {
     QCOMPARE(QString::fromStdString(file.tracks[2].events.front().text()), QStringLiteral("Closed Hihat 1"));
     QVERIFY(host.messages.texts.empty());
     // The export reads the model only: the loop plays on.
-    QCOMPARE(host.stopAllCalls, 0);
+    QCOMPARE(host.stops, 0);
     QVERIFY(host.playing);
 }
 

@@ -47,8 +47,8 @@ private slots:
 
 void ProposerChoiceTest::offByDefaultGivesTheUniformProposalsDrawForDraw() {
     HostDouble host;
-    host.song.SetStructure(kShape.Bars, kShape.BeatsPerBar, kShape.TicksPerBeat, 120);
-    clsTrack& layer = host.addBuiltinLayer("KICK1").Track();
+    host.setStructure(kShape.Bars, kShape.BeatsPerBar, kShape.TicksPerBeat);
+    clsTrack& layer = host.layers.Strip(host.addLayer("KICK1")).Track();
     ProposerChoice choice;
     QVERIFY(!choice.Guided());
 
@@ -71,9 +71,9 @@ void ProposerChoiceTest::offByDefaultGivesTheUniformProposalsDrawForDraw() {
 
 void ProposerChoiceTest::onGivesTheGuidedProposalsWithWhatTheUserDid() {
     HostDouble host;
-    host.song.SetStructure(kShape.Bars, kShape.BeatsPerBar, kShape.TicksPerBeat, 120);
-    clsTrack& kick = host.addBuiltinLayer("KICK1").Track();
-    clsTrack& snare = host.addBuiltinLayer("SNARE1").Track();
+    host.setStructure(kShape.Bars, kShape.BeatsPerBar, kShape.TicksPerBeat);
+    clsTrack& kick = host.layers.Strip(host.addLayer("KICK1")).Track();
+    clsTrack& snare = host.layers.Strip(host.addLayer("SNARE1")).Track();
     ProposerChoice choice;
     GuidedProposer reference;
 
