@@ -64,6 +64,7 @@ QLabel* hintText(QWidget* note, const QString& text, int left, int top, int widt
     auto* label = new QLabel(text, note);
     label->setGeometry(rectTw(left, top, width, height));
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont f = label->font();
     f.setBold(bold);
     label->setFont(f);
@@ -194,16 +195,17 @@ QWidget* frmMutant::buildHintPanel() {
     panel->setObjectName("picNewLayerInfo");
     panel->setGeometry(rectTw(1740, 60, 2715, 1875));
 
-    QFrame* first = hintNote(panel, 0, 0, 1560, 1020);
+    // Two notes in the part of the panel the wide window shows; each text may wrap.
+    QFrame* first = hintNote(panel, 0, 0, 1560, 1170);
     imgMutantPointer_ = new QLabel(first);
     imgMutantPointer_->setObjectName("imgMutantPointer");
-    imgMutantPointer_->setPixmap(reviewPixmap(ReviewPicture::Pointer, px(420)));
-    imgMutantPointer_->setGeometry(rectTw(45, 45, 420, 420));
-    hintText(first, "Click one of these buttons", 90, 480, 1410, 225, true);
-    hintText(first, "to keep, mute or delete this note.", 90, 705, 1410, 285, false);
+    imgMutantPointer_->setPixmap(reviewPixmap(ReviewPicture::Pointer, px(360)));
+    imgMutantPointer_->setGeometry(rectTw(45, 45, 360, 360));
+    hintText(first, "Click one of these buttons", 60, 420, 1440, 360, true);
+    hintText(first, "to keep, mute or delete this note.", 60, 780, 1440, 360, false);
 
-    QFrame* second = hintNote(panel, 0, 1170, 1560, 555);
-    hintText(second, "To move this note, click on the LOOP display.", 90, 60, 1410, 435, false);
+    QFrame* second = hintNote(panel, 0, 1260, 1560, 600);
+    hintText(second, "To move this note, click on the LOOP display.", 60, 45, 1440, 510, false);
     return panel;
 }
 
