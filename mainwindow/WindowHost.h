@@ -96,6 +96,41 @@ public:
     // or opened rhythm, a structure change): a proposal is deleted, a note under edit gets
     // its earlier values back and is kept. Does nothing while no note is under review.
     virtual void DealWithMe() {}
+
+    // ---- What the document commands (New, Open, Save, properties) use ------------------
+    // Bodies here do nothing so that a host without these parts still builds; the window
+    // overrides every one of them.
+
+    // The options a rhythm document stores, as the menus show them, and the menu commands
+    // that flip them (each runs the window's own handler, with its stop and restart).
+    virtual bool BeatClicksChecked() const { return false; }
+    virtual void ToggleBeatClicks() {}
+    virtual bool NormalNotesChecked() const { return false; }
+    virtual void ToggleNormalNotes() {}
+    virtual bool SingleNotesChecked() const { return false; }
+    virtual void ToggleSingleNotes() {}
+
+    // The reverb as its menu and toggle show it. Item kReverbOff is "&Off"; 0..2 the presets.
+    static constexpr int16_t kReverbOff = -1;
+    // The window's reverb preset index (0..2), stored in documents.
+    virtual int16_t ReverbPresetIndex() const { return 0; }
+    virtual void setReverbPresetIndex(int16_t) {}
+    // The reverb toggle's value.
+    virtual bool ReverbSwitchedOn() const { return false; }
+    virtual bool ReverbItemChecked(int16_t) const { return false; }
+    // Runs the reverb menu command of item (kReverbOff or a preset index).
+    virtual void RunReverbItem(int16_t) {}
+    virtual void setReverbToolTip(const QString&) {}
+
+    // The rhythm panel's captions (lblTempoInfo, lblTitle); lays the window out again.
+    virtual void ShowRhythmCaptions(const QString& /*tempoInfo*/, const QString& /*title*/) {}
+    virtual void ResizeFormElements() {}
+
+    // Enables the random-note button (cmdAddRandomNote).
+    virtual void setRandomNoteEnabled(bool) {}
+
+    // Shows the help file's topic with this context number.
+    virtual void ShowHelp(int /*context*/) {}
 };
 
 }  // namespace tabulon

@@ -1,0 +1,404 @@
+#include "FileCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QWidget>
+#include <exception>
+#include <vector>
+
+#include "DocumentContent.h"
+#include "DocumentError.h"
+#include "DocumentReader.h"
+#include "DocumentSave.h"
+#include "DocumentWriter.h"
+#include "FileDialogPrompt.h"
+#include "LoopDisplay.h"
+#include "LoopInfo.h"
+#include "MessagePrompt.h"
+#include "PathNames.h"
+#include "ReverbPresets.h"
+#include "StatusBar.h"
+#include "TrackController.h"
+#include "WindowHost.h"
+#include "clsReverbMonitor.h"
+#include "clsSongStructure.h"
+#include "clsTrack.h"
+
+namespace tabulon {
+
+namespace {
+
+QSettings recentPaths() { return QSettings(QStringLiteral("Tabulonia"), QStringLiteral("Tabulonia")); }
+
+QString readRecentPath(const char* key, const QString& fallback) {
+    return recentPaths().value(QStringLiteral("RecentPaths/") + QLatin1String(key), fallback).toString();
+}
+
+void writeRecentPath(const char* key, const QString& folder) {
+    recentPaths().setValue(QStringLiteral("RecentPaths/") + QLatin1String(key), folder);
+}
+
+std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString folderOf(const QString& path) { return QString::fromStdString(FolderOf(path.toStdString())); }
+QString fileNameOf(const QString& path) { return QString::fromStdString(FileNameOf(path.toStdString())); }
+
+// The folder the program runs from, with a trailing separator.
+QString programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')); }
+
+const QString kOpenTitle = QStringLiteral("Open Tabulon File");
+const QString kOpenFilter = QStringLiteral("Tabulon Files (*.tbn)");
+const QString kSaveTitle = QStringLiteral("Save As Tabulon File");
+const QString kSaveFilter = QStringLiteral("Tabulon File (*.tbn)");
+
+QString reverbToolTip(int16_t index) {
+    return QStringLiteral("Reverb (") + QString::fromStdString(ReverbPresetCaption(index)) + QLatin1Char(')');
+}
+
+}  // namespace
+
+FileCommands::FileCommands(WindowHost& host) : host_(host) {}
+
+QString FileCommands::Caption() const { return QStringLiteral(" Tabulon - ") + fileNameOf(CurrentFile_); }
+
+void FileCommands::showCaption() {
+    if (QWidget* window = host_.Window()) window->setWindowTitle(Caption());
+}
+
+void FileCommands::showRhythmCaptionsOfDocument() {
+    host_.ShowRhythmCaptions(TempoInfoCaption(host_.Song().Tempo()),
+                             TitleCaption(QString::fromStdString(host_.Info().Title())));
+}
+
+LoopInfo& FileCommands::LoopInfo1() { return host_.Info(); }
+
+void FileCommands::ShowRhythmCaptions(const QString& tempoInfo, const QString& title) {
+    host_.ShowRhythmCaptions(tempoInfo, title);
+}
+
+void FileCommands::setFileSaved(bool saved) { host_.setFileSaved(saved); }
+
+// ---- New ---------------------------------------------------------------------------------
+
+bool FileCommands::NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t Ticks) {
+    if (!NoUnSaved()) return false;
+    host_.DisableForm();
+    host_.DealWithMe();
+    host_.Layers().RemoveAllLayers();
+
+    clsSongStructure& song = host_.Song();
+    song.setMetronomeOn(false);
+    song.SetStructure(Bars, Beats, Ticks, Tempo);
+    host_.PosDisplay1().SetStructure(Bars, Beats, Ticks);
+
+    IsUntitled_ = true;
+    host_.setFileSaved(true);
+    CurrentFile_ = QString::fromLatin1(kUntitled);
+
+    // Beat clicks on: the menu command checks the item and pastes the clicks; an item that
+    // is already checked only needs the clicks pasted into the fresh loop.
+    if (host_.BeatClicksChecked())
+        song.setMetronomeOn(true);
+    else
+        host_.ToggleBeatClicks();
+    if (host_.NormalNotesChecked()) host_.ToggleNormalNotes();
+    if (host_.SingleNotesChecked()) host_.ToggleSingleNotes();
+
+    host_.setReverbPresetIndex(0);
+    host_.setReverbToolTip(reverbToolTip(0));
+    if (!host_.ReverbItemChecked(WindowHost::kReverbOff)) host_.RunReverbItem(WindowHost::kReverbOff);
+    // The loop is new: whatever the reverb buffer holds belongs to the old one.
+    host_.ReverbMonitor().setMasterChanged(true);
+
+    showCaption();
+    host_.Layers().HideAddInfo();
+    host_.setRandomNoteEnabled(false);
+    host_.EnableForm();
+    return true;
+}
+
+void FileCommands::NewFileOnStart() {
+    host_.Song().setMetroVolume(0.075f);
+    host_.setFileSaved(true);
+    NewFile(120, 1, 4, 4);
+    showRhythmCaptionsOfDocument();
+}
+
+// ---- Open --------------------------------------------------------------------------------
+
+QString FileCommands::CommandLinePath(const QString& argument) {
+    QString path = argument;
+    qsizetype first = 0;
+    qsizetype last = path.size();
+    while (first < last && path.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && path.at(last - 1) == QLatin1Char(' ')) --last;
+    path = path.mid(first, last - first);
+    if (path.startsWith(QLatin1Char('"'))) {
+        // The first and the last character go; a lone quotation mark leaves nothing.
+        path = path.size() >= 2 ? path.mid(1, path.size() - 2) : QString();
+    }
+    return path;
+}
+
+void FileCommands::OpenCommandLine(const QString& argument) {
+    const QString path = CommandLinePath(argument);
+    if (!path.isEmpty()) OpenFile(path);
+}
+
+QString FileCommands::InvalidFileMessage(const QString& FILENAME) {
+    return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
+}
+
+void FileCommands::NewFileAfterError(const QString& FILENAME) {
+    host_.Messages().ShowMessage(InvalidFileMessage(FILENAME).toStdString(), MessageButtons::OK, kMessageTitle);
+    NewFileOnStart();
+}
+
+void FileCommands::OpenFile(const QString& FILENAME) {
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    host_.DealWithMe();
+    if (!NoUnSaved()) {
+        if (wasPlaying) host_.StartMaster(1, 1, 1);
+        return;
+    }
+
+    QString path = FILENAME;
+    if (path == QLatin1String(kNoFile)) {
+        FileDialogRequest request;
+        request.title = kOpenTitle;
+        request.filter = kOpenFilter;
+        request.folder = readRecentPath("LastSaved", programFolder() + QStringLiteral("Samples"));
+        const FileDialogAnswer answer = host_.Dialogs().GetOpenFile(request);
+        if (!answer.accepted) {
+            host_.PosDisplay1().Refresh();
+            if (wasPlaying) host_.StartMaster(1, 1, 1);
+            return;
+        }
+        path = answer.path;
+    }
+
+    if (!OpenLoop(path)) {
+        NewFileAfterError(path);
+        return;
+    }
+
+    writeRecentPath("LastOpened", folderOf(path));
+    IsUntitled_ = false;
+    host_.setFileSaved(true);
+    CurrentFile_ = path;
+    showCaption();
+    showRhythmCaptionsOfDocument();
+
+    host_.ReverbMonitor().setMasterChanged(true);
+    host_.Layers().HideAddInfo();
+    host_.ResizeFormElements();
+    host_.PosDisplay1().Refresh();
+    host_.StartMaster(1, 1, 1);
+}
+
+bool FileCommands::OpenLoop(const QString& FILENAME) {
+    LayerAccess& layers = host_.Layers();
+    layers.RemoveAllLayers();
+    clsSongStructure& song = host_.Song();
+    song.setMetronomeOn(false);
+
+    OpenedDocument document;
+    try {
+        document = OpenDocument(toPath(FILENAME), OpenContext{song, host_.StatusBar1(), &host_.Messages(), nullptr});
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    try {
+        host_.Info() = document.Info;
+        // The document's options become the menus' check marks, each through its own
+        // command. The clicks end switched off whatever the document says, so only a
+        // checked item needs its command.
+        if (host_.BeatClicksChecked()) host_.ToggleBeatClicks();
+        applyOpenedOptions(document.Options.NormalNotes, document.Options.SingleNotes, document.Options.ReverbOn,
+                           document.Options.ReverbTypeIndex);
+
+        // The reader has shown "Loading tracks..." while it read the layers; the strips
+        // take them over now.
+        for (OpenedLayer& opened : document.Layers) {
+            TrackController& strip = layers.AddLayer();
+            strip.setCD1(&host_.Dialogs());
+            strip.setMessagePrompt(&host_.Messages());
+            strip.OpenObject_ret_AudioIncluded(std::move(opened));
+            strip.EnabledEdit();
+        }
+
+        host_.PosDisplay1().SetStructure(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat());
+        ResetLoopDisplay();
+        SelectFirstNonMutedLayer();
+        if (host_.BeatClicksChecked()) host_.ToggleBeatClicks();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void FileCommands::applyOpenedOptions(bool normalNotes, bool singleNotes, bool reverbOn, int16_t reverbIndex) {
+    if (normalNotes != host_.NormalNotesChecked()) host_.ToggleNormalNotes();
+    if (singleNotes != host_.SingleNotesChecked()) host_.ToggleSingleNotes();
+    host_.setReverbPresetIndex(reverbIndex);
+    if (reverbOn) {
+        if (!host_.ReverbItemChecked(reverbIndex)) host_.RunReverbItem(reverbIndex);
+    } else {
+        if (!host_.ReverbItemChecked(WindowHost::kReverbOff)) host_.RunReverbItem(WindowHost::kReverbOff);
+        host_.setReverbToolTip(reverbToolTip(reverbIndex));
+    }
+}
+
+void FileCommands::ResetLoopDisplay() {
+    LoopDisplay& display = host_.PosDisplay1();
+    display.ClearNotes(false);
+    LayerAccess& layers = host_.Layers();
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
+        TrackController& strip = layers.Strip(layer);
+        if (!strip.Muted()) strip.Track().DumpNotes(display, host_.Song());
+    }
+    display.RefreshNotes();
+}
+
+void FileCommands::SelectFirstNonMutedLayer() {
+    LayerAccess& layers = host_.Layers();
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
+        if (!layers.Strip(layer).Muted()) {
+            layers.SelectLayer(layer);
+            return;
+        }
+    }
+}
+
+// ---- Save --------------------------------------------------------------------------------
+
+// What the window adds to the model's records: the options as the menus show them and each
+// layer with its strip's settings, in layer order.
+struct FileCommands::WindowDocument {
+    DocumentOptions options;
+    std::vector<LayerToSave> layers;
+};
+
+FileCommands::WindowDocument FileCommands::collectDocument() {
+    WindowDocument document;
+    document.options.BeatClicks = host_.BeatClicksChecked();
+    document.options.NormalNotes = host_.NormalNotesChecked();
+    document.options.SingleNotes = host_.SingleNotesChecked();
+    document.options.ReverbOn = host_.ReverbSwitchedOn();
+    document.options.ReverbTypeIndex = host_.ReverbPresetIndex();
+    LayerAccess& layers = host_.Layers();
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
+        TrackController& strip = layers.Strip(layer);
+        document.layers.push_back(LayerToSave{&strip.Track(), strip.SaveObject()});
+    }
+    return document;
+}
+
+void FileCommands::SaveLoop(const QString& FILENAME, const QString& PREVFILE) {
+    const WindowDocument document = collectDocument();
+    tabulon::SaveLoop(toPath(FILENAME), toPath(PREVFILE),
+                      SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
+}
+
+bool FileCommands::SaveFile(bool SaveAs) {
+    host_.DisableForm();
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    auto finish = [&](bool saved) {
+        if (wasPlaying) host_.StartMaster(1, 1, 1);
+        host_.EnableForm();
+        return saved;
+    };
+
+    QString target;
+    QString previous;
+    SaveKind kind = SaveKind::Save;
+    if (IsUntitled_ || SaveAs) {
+        FileDialogRequest request;
+        request.title = kSaveTitle;
+        request.filter = kSaveFilter;
+        if (IsUntitled_) {
+            kind = SaveKind::FirstSave;
+            request.fileName = QStringLiteral("untitled");
+            request.folder = readRecentPath("LastSaved", programFolder());
+        } else {
+            kind = SaveKind::SaveAs;
+            request.fileName = fileNameOf(CurrentFile_);
+            request.folder = request.fileName.isEmpty() ? readRecentPath("LastSaved", QString()) : folderOf(CurrentFile_);
+        }
+        const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
+        if (!answer.accepted || answer.path.isEmpty()) return finish(false);
+        target = answer.path;
+        // A first save has no earlier version; Save As resolves references into the bank of
+        // the document that was open.
+        previous = kind == SaveKind::FirstSave ? target : CurrentFile_;
+    } else {
+        target = CurrentFile_;
+        previous = CurrentFile_;
+    }
+
+    try {
+        const WindowDocument document = collectDocument();
+        SaveDocument(toPath(target), kind, toPath(previous),
+                     SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
+    } catch (const std::exception&) {
+        return finish(false);
+    }
+
+    if (kind != SaveKind::Save) {
+        CurrentFile_ = target;
+        writeRecentPath("LastSaved", folderOf(target));
+    }
+    IsUntitled_ = false;
+    host_.setFileSaved(true);
+    showCaption();
+    return finish(true);
+}
+
+bool FileCommands::NoUnSaved() {
+    if (host_.bFileSaved()) return true;
+    switch (host_.Messages().ShowMessage(kUnsavedQuestion, MessageButtons::YesNoCancel, kMessageTitle)) {
+        case MessageAnswer::Yes: return SaveFile(false);
+        case MessageAnswer::No: return true;
+        default: return false;
+    }
+}
+
+// ---- Structure ---------------------------------------------------------------------------
+
+void FileCommands::ResetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t Tempo) {
+    host_.DisableForm();
+    clsSongStructure& song = host_.Song();
+    const bool clicks = song.MetronomeOn();
+    song.setMetronomeOn(false);
+    host_.DealWithMe();
+
+    LayerAccess& layers = host_.Layers();
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) layers.Strip(layer).Track().setIsAdded(false);
+    if (Bars != song.Bars() || Beats != song.BeatsPerBar() || Ticks != song.TicksPerBeat())
+        for (int layer = 1; layer <= layers.LayerCount(); ++layer)
+            layers.Strip(layer).Track().VerifyNotes(Bars, Beats, Ticks);
+
+    song.SetStructure(Bars, Beats, Ticks, Tempo);
+    LoopDisplay& display = host_.PosDisplay1();
+    display.SetStructure(Bars, Beats, Ticks);
+    song.setMetronomeOn(clicks);
+
+    display.ClearNotes(false);
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
+        TrackController& strip = layers.Strip(layer);
+        strip.EnabledEdit();
+        if (strip.Muted()) continue;
+        strip.Track().setIsAdded(true);
+        strip.Track().DumpNotes(display, song);
+    }
+    display.RefreshNotes();
+    host_.ReverbMonitor().setMasterChanged(true);
+    host_.EnableForm();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,98 @@
+// The commands that replace or store the window's rhythm document: New, Open, Save and
+// Save As, the unsaved-changes question that guards them, the window caption, the
+// remembered folders, and the rebuild after a change of structure or tempo. Reading and
+// writing the document itself is the files library's work, the same code tabulon-render
+// uses; this class only adds what the window shows and remembers.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "RhythmPropertiesTarget.h"
+
+namespace tabulon {
+
+class WindowHost;
+
+class FileCommands : public RhythmPropertiesTarget {
+public:
+    // The marker OpenFile takes for "ask the user for a file first".
+    static constexpr const char* kNoFile = "NO_FILE_WHATSOEVER";
+    static constexpr const char* kUntitled = "untitled.tbn";
+    static constexpr const char* kUnsavedQuestion =
+        "Your rhythm has not been saved.  Do you wish to save it now?";
+
+    explicit FileCommands(WindowHost& host);
+
+    // ---- Document state --------------------------------------------------------------
+    // The current document's path; "untitled.tbn" for a new rhythm.
+    const QString& CurrentFile() const { return CurrentFile_; }
+    // True for a rhythm never saved or opened: Save asks for a name.
+    bool IsUntitled() const { return IsUntitled_; }
+
+    // ---- New -------------------------------------------------------------------------
+    // Replaces the rhythm by an empty one with this shape and tempo: clicks on, reverb
+    // off, the options unchecked, untitled. False when the user cancelled at the
+    // unsaved-changes question; nothing changes then.
+    bool NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t Ticks) override;
+    // The first rhythm after start-up and the rhythm after an invalid document: clicks at
+    // volume 0.075, tempo 120, 1 bar of 4 beats of 4 ticks, no question asked.
+    void NewFileOnStart();
+
+    // ---- Open ------------------------------------------------------------------------
+    // Opens FILENAME, or asks for a file first when it is kNoFile; then plays the loop.
+    void OpenFile(const QString& FILENAME);
+    // The document named on the command line: blanks removed at both ends, and a path in
+    // double quotation marks loses them. Empty: nothing to open.
+    static QString CommandLinePath(const QString& argument);
+    // Opens the command line's document, if it names one.
+    void OpenCommandLine(const QString& argument);
+    // "'" + FILENAME + "'" + line feed + "is not a valid Tabulon file.", then a new rhythm.
+    void NewFileAfterError(const QString& FILENAME);
+    static QString InvalidFileMessage(const QString& FILENAME);
+
+    // ---- Save ------------------------------------------------------------------------
+    // Save (false) or Save As (true); an untitled rhythm always asks for a name. True when
+    // the rhythm was saved. A cancelled dialog or a failed save ends silently with false,
+    // leaving the previous document on disk as it was.
+    bool SaveFile(bool SaveAs);
+    // The unsaved-changes question; true when the caller may go on.
+    bool NoUnSaved();
+
+    // ---- The document's bytes (the files library's reader and writer) --------------
+    // Writes the rhythm to FILENAME; bank references of layers read from a document are
+    // copied from PREVFILE. Throws DocumentError.
+    void SaveLoop(const QString& FILENAME, const QString& PREVFILE);
+    // Replaces the rhythm by the document FILENAME; false when it is not a rhythm
+    // document or cannot be read (the previous layers are gone by then).
+    bool OpenLoop(const QString& FILENAME);
+
+    // ---- Structure -------------------------------------------------------------------
+    // Applies a new shape and tempo: every layer mixed out, its notes fitted when the shape
+    // changed, the loop reallocated, clicks restored, unmuted layers mixed back in.
+    // Called with playback stopped.
+    void ResetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t Tempo) override;
+
+    // ---- What the properties dialog changes ----------------------------------------
+    LoopInfo& LoopInfo1() override;
+    void ShowRhythmCaptions(const QString& tempoInfo, const QString& title) override;
+    void setFileSaved(bool saved) override;
+
+    // " Tabulon - " + the file name of CurrentFile.
+    QString Caption() const;
+
+private:
+    struct WindowDocument;
+    WindowDocument collectDocument();
+    void showCaption();
+    void showRhythmCaptionsOfDocument();
+    void ResetLoopDisplay();
+    void SelectFirstNonMutedLayer();
+    void applyOpenedOptions(bool normalNotes, bool singleNotes, bool reverbOn, int16_t reverbIndex);
+
+    WindowHost& host_;
+    QString CurrentFile_ = QString::fromLatin1(kUntitled);
+    bool IsUntitled_ = true;
+};
+
+}  // namespace tabulon
