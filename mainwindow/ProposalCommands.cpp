@@ -29,6 +29,11 @@ void ProposalCommands::setProposer(NoteProposer& proposer) {
     Review_.setProposer(Proposer_);
 }
 
+ProposalOptions ProposalCommands::options() const {
+    if (Options_) return Options_();
+    return {Host_.NormalNotesChecked(), Host_.SingleNotesChecked()};
+}
+
 void ProposalCommands::AddNoteToLayer(int layer) {
     LayerAccess& layers = Host_.Layers();
     if (layer < 1 || layer > layers.LayerCount()) return;

@@ -26,9 +26,10 @@ public:
     void setProposer(NoteProposer& proposer);
     NoteProposer& proposer() const { return *Proposer_; }
 
-    // Where the two proposal options of the Options menu are read, at each proposal.
+    // The two proposal options, read at each proposal: from the window's Options menu
+    // unless another source is given.
     void setOptionsSource(std::function<ProposalOptions()> source) { Options_ = std::move(source); }
-    ProposalOptions options() const { return Options_ ? Options_() : ProposalOptions{}; }
+    ProposalOptions options() const;
 
 public slots:
     // A new note on layer (numbered from 1): a pending review is resolved first and every

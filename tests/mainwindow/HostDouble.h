@@ -183,6 +183,8 @@ public:
     FileDialogPrompt& Dialogs() override { return dialogs; }
     LayerAccess& Layers() override { return layers; }
     bool ShowTips() const override { return tips; }
+    bool NormalNotesChecked() const override { return normalNotes; }
+    bool SingleNotesChecked() const override { return singleNotes; }
     void DealWithMe() override {
         ++dealWithMeCalls;
         if (onDealWithMe) onDealWithMe();
@@ -195,6 +197,7 @@ public:
     bool playing = false;
     bool saved = true;
     bool tips = true;
+    bool normalNotes = false, singleNotes = false;  // the Options menu's proposal options
     int starts = 0, stops = 0, disables = 0, enables = 0, dealWithMeCalls = 0;
     Position lastStart;
     std::function<void()> onDealWithMe;

@@ -189,7 +189,8 @@ private slots:
         const ProposalOptions options{normal, single};
         Session s;
         s.host.setStructure(int16_t(bars), int16_t(beats), int16_t(ticks));
-        s.proposals.setOptionsSource([options] { return options; });
+        s.host.normalNotes = normal;
+        s.host.singleNotes = single;
         s.host.addLayer("KICK1");
         s.host.addLayer("SNARE1");
         s.host.addLayer("CHHAT1");
