@@ -84,6 +84,52 @@ void loop_chunk_done(WaveHeader*, void*) {
     }
 }
 
+// Starts the loop at the first frame of beat start_beat (from 0) of the loop; the start
+// notice carries the bar of that beat as its second value. The caller catches exceptions.
+int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
+    auto& e = engine();
+    auto& p = playback();
+    std::unique_lock lock(p.lock);
+    stop_locked();
+    if (!loop_buffers_exist()) return 1;
+    set_scale();
+    e.bar_count = bars;
+    e.beats_per_bar = beats_per_bar;
+    e.cur_bar = 1 + start_beat / beats_per_bar;
+    e.cur_beat = 1 + start_beat % beats_per_bar;
+    if (waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) != wave_ok) return 1;
+
+    e.play_pos = static_cast<int32_t>((int64_t(start_beat) * e.chunk_length) % e.loop_length);
+    fill_chunk(0);
+    fill_chunk(1);
+    auto give_up = [&] {
+        e.generation = next_generation(e.generation);
+        e.play_state = stopped;
+        waveOutReset(p.loop_device);
+        waveOutClose(p.loop_device);
+        return 1;
+    };
+    if (waveOutPrepareHeader(p.loop_device, p.loop_headers[0]) != wave_ok ||
+        waveOutPrepareHeader(p.loop_device, p.loop_headers[1]) != wave_ok)
+        return give_up();
+
+    // The start is reported before the first chunk is queued, so it always comes before
+    // the next beat's notice, and without the lock, so the callback may itself stop or
+    // start playback. play_state is set first: a stop made meanwhile then closes the device
+    // as usual.
+    e.play_state = 0;
+    const int32_t generation = e.generation;
+    const int32_t start_bar = e.cur_bar;
+    lock.unlock();
+    report_position(999999, start_bar);
+    lock.lock();
+    if (e.generation != generation) return 1;  // stopped or restarted meanwhile
+
+    if (waveOutWrite(p.loop_device, p.loop_headers[0]) != wave_ok) return give_up();
+    if (waveOutWrite(p.loop_device, p.loop_headers[1]) != wave_ok) return give_up();
+    return 0;
+}
+
 }  // namespace
 
 void setup_loop_headers() {
@@ -120,45 +166,21 @@ extern "C" {
 
 int32_t play_start(int32_t bars, int32_t beats_per_bar) {
     try {
+        return start_loop(bars, beats_per_bar, 0);
+    } catch (...) {
+        return 1;
+    }
+}
+
+int32_t play_start_at(int32_t bars, int32_t beats_per_bar, int32_t start_frame) {
+    try {
         auto& e = engine();
-        auto& p = playback();
-        std::unique_lock lock(p.lock);
-        stop_locked();
-        if (!loop_buffers_exist()) return 1;
-        set_scale();
-        e.bar_count = bars;
-        e.beats_per_bar = beats_per_bar;
-        e.cur_bar = 1;
-        e.cur_beat = 1;
-        if (waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) != wave_ok) return 1;
-
-        e.play_pos = 0;
-        fill_chunk(0);
-        fill_chunk(1);
-        auto give_up = [&] {
-            e.generation = next_generation(e.generation);
-            e.play_state = stopped;
-            waveOutReset(p.loop_device);
-            waveOutClose(p.loop_device);
-            return 1;
-        };
-        if (waveOutPrepareHeader(p.loop_device, p.loop_headers[0]) != wave_ok ||
-            waveOutPrepareHeader(p.loop_device, p.loop_headers[1]) != wave_ok)
-            return give_up();
-
-        // The start is reported before the first chunk is queued, so it always comes before
-        // (1, 2), and without the lock, so the callback may itself stop or start playback.
-        // play_state is set first: a stop made meanwhile then closes the device as usual.
-        e.play_state = 0;
-        const int32_t generation = e.generation;
-        lock.unlock();
-        report_position(999999, 1);
-        lock.lock();
-        if (e.generation != generation) return 1;  // stopped or restarted meanwhile
-
-        if (waveOutWrite(p.loop_device, p.loop_headers[0]) != wave_ok) return give_up();
-        if (waveOutWrite(p.loop_device, p.loop_headers[1]) != wave_ok) return give_up();
-        return 0;
+        if (bars <= 0 || beats_per_bar <= 0 || e.chunk_length <= 0 || e.loop_length <= 0) return 1;
+        const int32_t beat_frames = e.chunk_length / 2;
+        const int32_t beats = bars * beats_per_bar;
+        int32_t start_beat = start_frame > 0 ? start_frame / beat_frames : 0;
+        if (start_beat >= beats) start_beat = 0;
+        return start_loop(bars, beats_per_bar, start_beat);
     } catch (...) {
         return 1;
     }

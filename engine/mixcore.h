@@ -131,6 +131,10 @@ typedef void (*mixcore_position_callback)(int32_t bar, int32_t beat);
 MIXCORE_API mixcore_position_callback reg_callback_func(mixcore_position_callback callback);
 /* 0 when the loop plays, 1 when the output could not be opened or the first chunk queued. */
 MIXCORE_API int32_t play_start(int32_t bars, int32_t beats_per_bar);
+/* As play_start, but the loop starts at the beat holding start_frame (a frame of the loop,
+ * normally the first frame of a bar); a frame outside the loop starts it at frame 0. The
+ * start notice is (999999, bar of that beat) and the beats go on from there. */
+MIXCORE_API int32_t play_start_at(int32_t bars, int32_t beats_per_bar, int32_t start_frame);
 /* Plays count values once (data must stay valid until the preview ends); 0 or 1. */
 MIXCORE_API int32_t play_buffer(const int16_t* data, int32_t count, int16_t channels);
 MIXCORE_API int32_t play_stop(void);

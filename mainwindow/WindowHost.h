@@ -44,6 +44,8 @@ public:
     // is kept.
     virtual bool AddInfoShowing() const { return false; }
     virtual void HideAddInfo() {}
+    // The Delete key: deletes the selected layer after its confirmation question.
+    virtual void DeleteSelectedLayer() {}
 };
 
 class WindowHost {

@@ -1,9 +1,741 @@
 #include "frmTabulon.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include "FileDialogPrompt.h"
+#include "GroupCheck.h"
+#include "LoopDisplay.h"
+#include "PlaceholderLayers.h"
+#include "QtMessagePrompt.h"
+#include "RandomSource.h"
+#include "ReverbPresets.h"
+#include "SoundSelect.h"
+#include "StatusBar.h"
+#include "TrackController.h"
+#include "Twips.h"
+#include "mixcore.h"
+
 namespace tabulon {
 
-frmTabulon::frmTabulon(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+// The window whose display the engine's position notices go to.
+std::atomic<frmTabulon*> gPositionTarget{nullptr};
+
+QSettings programSettings() { return QSettings(QStringLiteral("Tabulonia"), QStringLiteral("Tabulonia")); }
+
+// The program's picture for a button, from the compiled icon set; until a picture exists
+// the button shows its short text instead.
+void setPicture(QToolButton* button, const QString& name, const QString& fallbackText) {
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    if (QFile::exists(path)) {
+        button->setIcon(QIcon(path));
+        button->setIconSize(QSize(px(375) - 6, px(375) - 6));
+    } else {
+        button->setText(fallbackText);
+    }
+}
+
+QIcon pictureFor(const QString& name) {
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+QFont smallFont(bool bold = false) {
+    QFont font(QStringLiteral("Small Fonts"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(6.75);
+    font.setBold(bold);
+    return font;
+}
+
+QToolButton* pictureButton(QWidget* parent, double left, double top, const QString& tip,
+                           const QString& picture, const QString& fallbackText) {
+    auto* button = new QToolButton(parent);
+    button->setGeometry(rectTw(left, top, 375, 375));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(false);
+    setPicture(button, picture, fallbackText);
+    return button;
+}
+
+QLabel* smallLabel(QWidget* parent, const QString& text, double left, double top, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(smallFont(bold));
+    label->move(pointTw(left, top));
+    label->adjustSize();
+    return label;
+}
+
+// A panel's raised header: a disabled, caption-less button.
+QPushButton* headerButton(QWidget* parent, double width, double height) {
+    auto* button = new QPushButton(parent);
+    button->setEnabled(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(rectTw(0, 0, width, height));
+    return button;
+}
+
+// The box in the active title-bar colour with a panel's bold name.
+QLabel* titleBox(QWidget* parent, const QString& text) {
+    auto* box = new QLabel(text, parent);
+    box->setGeometry(rectTw(60, 60, 855, 375));
+    box->setAlignment(Qt::AlignCenter);
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::HighlightedText));
+    box->setPalette(palette);
+    return box;
+}
+
+int frameBorder(const QFrame* frame) { return frame->width() - frame->contentsRect().width(); }
+int innerWidth(const QFrame* frame) { return frame->contentsRect().width(); }
+int innerHeight(const QFrame* frame) { return frame->contentsRect().height(); }
+
+}  // namespace
+
+frmTabulon::frmTabulon(QWidget* parent) : frmTabulon(frmTabulonOptions{}, parent) {}
+
+frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMainWindow(parent) {
+    if (options.messages != nullptr) {
+        Messages_ = options.messages;
+    } else {
+        OwnMessages_ = std::make_unique<QtMessagePrompt>(this);
+        Messages_ = OwnMessages_.get();
+    }
+    if (options.dialogs != nullptr) {
+        Dialogs_ = options.dialogs;
+    } else {
+        OwnDialogs_ = std::make_unique<QtFileDialogPrompt>(this);
+        Dialogs_ = OwnDialogs_.get();
+    }
+    Random_ = std::make_unique<RandomSource>(RandomSource::sessionSeed());
+
     setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    buildMenus();
+    buildToolRow(central);
+    buildRhythmPanel(central);
+    buildLayersPanel(central);
+
+    StatusBar1_ = new tabulon::StatusBar(central);
+    StatusBar1_->setGeometry(rectTw(4860, 5940, 2175, 255));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(900);
+
+    PlaceholderLayers_ = std::make_unique<PlaceholderLayers>(*picTrackBed);
+    Layers_ = PlaceholderLayers_.get();
+
+    wireTransport();
+    wireReverb();
+    wireWindowCommands();
+
+    load(options);
+}
+
+frmTabulon::~frmTabulon() {
+    frmTabulon* self = this;
+    gPositionTarget.compare_exchange_strong(self, nullptr);
+    if (!Closed_ && !bSecondInstance_) play_stop();
+    qApp->removeEventFilter(this);
+    if (FormDisabled_) QApplication::restoreOverrideCursor();
+}
+
+// ---- Building the window ---------------------------------------------------------------
+
+void frmTabulon::buildMenus() {
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
+    mnuNew = mnuFile->addAction(QStringLiteral("&New"));
+    mnuOpen = mnuFile->addAction(QStringLiteral("&Open"));
+    mnuSave = mnuFile->addAction(QStringLiteral("&Save"));
+    mnuSaveAs = mnuFile->addAction(QStringLiteral("Save &As..."));
+    mnuFile->addSeparator();
+    mnuRecord = mnuFile->addAction(QStringLiteral("&Record (Export)"));
+    mnuFile->addSeparator();
+    mnuProperties = mnuFile->addAction(QStringLiteral("Rhythm &Properties"));
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+
+    mnuOptions = bar->addMenu(QStringLiteral("&Options"));
+    mnuClicks = mnuOptions->addAction(QStringLiteral("Beat-&Clicks"));
+    mnuClicks->setCheckable(true);
+    mnuClicks->setChecked(true);
+    mnuOptions->addSeparator();
+    mnuEchoes = mnuOptions->addMenu(QStringLiteral("&Reverb"));
+    mnuNoReverb = mnuEchoes->addAction(QStringLiteral("&Off"));
+    mnuNoReverb->setCheckable(true);
+    mnuNoReverb->setChecked(true);
+    mnuEchoes->addSeparator();
+    for (int16_t i = 0; i < kReverbPresetCount; ++i) {
+        mnuReverb[i] = mnuEchoes->addAction(QString::fromStdString(ReverbPresetCaption(i)));
+        mnuReverb[i]->setCheckable(true);
+    }
+    mnuOptions->addSeparator();
+    mnuNormalNotes = mnuOptions->addAction(QStringLiteral("&Normal Notes"));
+    mnuNormalNotes->setCheckable(true);
+    mnuSingleNotes = mnuOptions->addAction(QStringLiteral("&Single Notes"));
+    mnuSingleNotes->setCheckable(true);
+    mnuOptions->addSeparator();
+    mnuExplain = mnuOptions->addAction(QStringLiteral("&Explain Options"));
+
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+    mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"));
+    mnuShowTips = mnuHelp->addAction(QStringLiteral("&Show Tips on Startup"));
+    mnuShowTips->setCheckable(true);
+    mnuHelp->addSeparator();
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About Tabulon"));
+    mnuWeb = mnuHelp->addAction(QStringLiteral("&Quillfen on the Web"));
+}
+
+void frmTabulon::buildToolRow(QWidget* central) {
+    linRule = new QFrame(central);
+    linRule->setFrameShape(QFrame::HLine);
+    linRule->setFrameShadow(QFrame::Sunken);
+    linRule->setGeometry(rectTw(-2160, 0, 20000, 30));
+
+    cmdNew = pictureButton(central, 60, 120, QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("N"));
+    cmdOpen = pictureButton(central, 450, 120, QStringLiteral("Open"), QStringLiteral("open"), QStringLiteral("O"));
+    cmdSave = pictureButton(central, 840, 120, QStringLiteral("Save"), QStringLiteral("save"), QStringLiteral("S"));
+    cmdRecord = pictureButton(central, 1230, 120, QStringLiteral("Record (Export)"), QStringLiteral("record"),
+                              QStringLiteral("R"));
+
+    ncbMetro = new GroupCheck(central);
+    ncbMetro->setGeometry(rectTw(1740, 120, 375, 375));
+    ncbMetro->setToolTip(QStringLiteral("Beat-Clicks"));
+    ncbMetro->setValue(true);
+
+    chkReverb = new GroupCheck(central);
+    chkReverb->setGeometry(rectTw(2250, 120, 375, 375));
+    chkReverb->setToolTip(QStringLiteral("Reverb (Light)"));
+}
+
+void frmTabulon::buildRhythmPanel(QWidget* central) {
+    picLayout = new QFrame(central);
+    picLayout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picLayout->setLineWidth(1);
+    picLayout->setGeometry(rectTw(60, 600, 6975, 2175));
+    picLayout->setFocusPolicy(Qt::StrongFocus);
+
+    cmdLoop = headerButton(picLayout, 855, 585);
+    picLoop = new QWidget(picLayout);
+    picLoop->setGeometry(rectTw(30, 30, 5175, 525));
+    lblLoopTitle = titleBox(picLoop, QStringLiteral("Rhythm"));
+
+    cmdPlay = pictureButton(picLoop, 1020, 60, QStringLiteral("Start Loop"), QStringLiteral("play"), QStringLiteral(">"));
+    cmdStop = pictureButton(picLoop, 1410, 60, QStringLiteral("Stop Loop"), QStringLiteral("stop"), QStringLiteral("[]"));
+    cmdProperties = pictureButton(picLoop, 1920, 60, QStringLiteral("Rhythm Properties"), QStringLiteral("properties"),
+                                  QStringLiteral("P"));
+    lblTempoInfo = smallLabel(picLoop, QStringLiteral("Tempo  :  120"), 2400, 60);
+    lblTempoInfo->setToolTip(QStringLiteral("Beats Per Minute"));
+    lblTitle = smallLabel(picLoop, QStringLiteral("Title  :  \"Untitled\""), 2400, 270);
+    lblTitle->resize(px(60000), lblTitle->height());
+    lblTitle->setToolTip(QStringLiteral("\"Untitled\""));
+
+    PosDisplay1_ = new LoopDisplay(picLayout);
+    PosDisplay1_->move(pointTw(60, 660));
+    PosDisplay1_->resize(px(6075), px(1575));
+}
+
+void frmTabulon::buildLayersPanel(QWidget* central) {
+    picTracks = new QFrame(central);
+    picTracks->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picTracks->setLineWidth(1);
+    picTracks->setGeometry(rectTw(60, 2880, 6975, 3135));
+
+    cmdHeader = headerButton(picTracks, 855, 495);
+    picTrackHeader = new QWidget(picTracks);
+    picTrackHeader->setGeometry(rectTw(60, 60, 6915, 915));
+    lblLayersTitle = titleBox(picTrackHeader, QStringLiteral("Layers"));
+
+    cmdMuteAll = pictureButton(picTrackHeader, 1020, 60, QStringLiteral("Mute all layers"), QStringLiteral("muteall"),
+                               QStringLiteral("M"));
+    cmdAllOn = pictureButton(picTrackHeader, 1410, 60, QStringLiteral("Un-mute all layers"), QStringLiteral("allon"),
+                             QStringLiteral("U"));
+    cmdAddRandomNote = pictureButton(picTrackHeader, 1920, 60, QStringLiteral("Add NEW note to random track"),
+                                     QStringLiteral("addrandom"), QStringLiteral("+"));
+    cmdAddRandomNote->setEnabled(false);
+    SoundSelect1 = new SoundSelect(picTrackHeader);
+    SoundSelect1->move(pointTw(6360, 60));
+    SoundSelect1->hide();
+
+    lblNo = smallLabel(picTrackHeader, QStringLiteral("No."), 60, 690);
+    lblAddNote = smallLabel(picTrackHeader, QStringLiteral("Add\nNote"), 360, 525, true);
+    lblInstrument = smallLabel(picTrackHeader, QStringLiteral("Instrument"), 840, 690);
+    lblEditNotes = smallLabel(picTrackHeader, QStringLiteral("Edit\nNotes"), 3060, 525);
+    lblVolume = smallLabel(picTrackHeader, QStringLiteral("Volume"), 3060, 690);
+    lblBalance = smallLabel(picTrackHeader, QStringLiteral("Balance"), 3960, 690);
+    lblMute = smallLabel(picTrackHeader, QStringLiteral("  Mute"), 5520, 690);
+
+    scrTracks = new QScrollBar(Qt::Vertical, picTracks);
+    scrTracks->setGeometry(rectTw(6480, 1080, 315, 1815));
+    scrTracks->setRange(0, 0);
+    scrTracks->setEnabled(false);
+
+    picTrackBed = new QWidget(picTracks);
+    picTrackBed->setGeometry(rectTw(0, 1140, 6675, 1875));
+}
+
+// ---- Start-up and closing ---------------------------------------------------------------
+
+void frmTabulon::load(const frmTabulonOptions& options) {
+    if (options.secondInstance) {
+        bSecondInstance_ = true;
+        return;
+    }
+    QSettings settings = programSettings();
+    mnuShowTips->setChecked(settings.value(QStringLiteral("HelpOptions/StartTips"), QStringLiteral("True")).toString() !=
+                            QStringLiteral("False"));
+    readPlacement();
+
+    chkReverb->SuckImage(pictureFor(QStringLiteral("reverb")));
+    ncbMetro->SuckImage(pictureFor(QStringLiteral("metronome")));
+    PosDisplay1_->setRandomSource(Random_.get());
+
+    startEngine();
+
+    if (NewFileOnStart_)
+        NewFileOnStart_();
+    else
+        newFileOnStartHere();
+
+    Reverb_.setMasterChanged(true);
+    SetReverbPreset(Reverb_, 0);
+    ReverbTypeIndex_ = 0;
+    set_maxbufferbytes(500000);
+
+    const QString document = CommandLineDocument(options.commandLine);
+    if (!document.isEmpty()) {
+        Messages().ShowMessage("'" + document.toStdString() + "'\nTabulon cannot open rhythm files yet; a new rhythm is started instead.",
+                               MessageButtons::OK, kMessageTitle);
+    }
+
+    ResizeFormElements();
+    Timer1->start();
+}
+
+void frmTabulon::startEngine() {
+    Song_.LoadMetronome();
+    gPositionTarget.store(this);
+    reg_callback_func(&frmTabulon::EngineCallback);
+    set_volume_multiple(100.0f);
+}
+
+// The first rhythm: tempo 120, one bar of four beats of four ticks, clicks on at 0.075.
+void frmTabulon::newFileOnStartHere() {
+    Song_.setMetroVolume(0.075f);
+    bFileSaved_ = true;
+    Song_.setMetronomeOn(false);
+    Song_.SetStructure(1, 4, 4, 120);
+    PosDisplay1_->SetStructure(1, 4, 4);
+    if (mnuClicks->isChecked())
+        Song_.setMetronomeOn(true);
+    else
+        mnuClicks_Click();
+    ReverbTypeIndex_ = 0;
+    chkReverb->setToolTip(QStringLiteral("Reverb (%1)").arg(QString::fromStdString(ReverbPresetCaption(0))));
+    if (!mnuNoReverb->isChecked()) mnuNoReverb_Click();
+    setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
+    cmdAddRandomNote->setEnabled(false);
+}
+
+QString frmTabulon::CommandLineDocument(const QString& commandLine) {
+    QString text = commandLine.trimmed();
+    if (text.startsWith(QLatin1Char('"'))) text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+void frmTabulon::readPlacement() {
+    QSettings settings = programSettings();
+    auto number = [&](const char* key, double fallback) {
+        bool ok = false;
+        const double value = settings.value(QStringLiteral("MainForm/") + key).toString().toFloat(&ok);
+        return ok ? value : fallback;
+    };
+    int left = px(number("Left", 0));
+    int top = px(number("Top", 0));
+    const int width = px(number("Width", 7365));
+    const int height = px(number("Height", 6210));
+    bool stateOk = false;
+    const int state = settings.value(QStringLiteral("MainForm/WindowState")).toString().toShort(&stateOk);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        if (left < 0) left = 0;
+        if (top < 0) top = 0;
+        if (left + width > area.width()) left = area.width() - width;
+        if (top + height > area.height()) top = area.height() - height;
+    }
+    setGeometry(left, top, width, height);
+    if (stateOk && state == 2) setWindowState(Qt::WindowMaximized);
+}
+
+void frmTabulon::savePlacement() {
+    if (isMinimized() || isMaximized()) setWindowState(Qt::WindowNoState);
+    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    QSettings settings = programSettings();
+    settings.setValue(QStringLiteral("MainForm/Top"), QString::number(twips(bounds.top())));
+    settings.setValue(QStringLiteral("MainForm/Left"), QString::number(twips(bounds.left())));
+    settings.setValue(QStringLiteral("MainForm/Height"), QString::number(twips(bounds.height())));
+    settings.setValue(QStringLiteral("MainForm/Width"), QString::number(twips(bounds.width())));
+    settings.setValue(QStringLiteral("MainForm/WindowState"), QStringLiteral("0"));
+}
+
+void frmTabulon::closeEvent(QCloseEvent* event) {
+    if (bSecondInstance_ || Closed_) {
+        event->accept();
+        return;
+    }
+    StopAll();
+    emit closingWindows();
+    if (NoUnSaved_ && !NoUnSaved_()) {
+        event->ignore();
+        return;
+    }
+    savePlacement();
+    QElapsedTimer waited;
+    waited.start();
+    while (prop_num_timers() > 0 && waited.elapsed() <= 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    frmTabulon* self = this;
+    gPositionTarget.compare_exchange_strong(self, nullptr);
+    dll_signoff();
+    Closed_ = true;
+    Timer1->stop();
+    event->accept();
+}
+
+// ---- Transport --------------------------------------------------------------------------
+
+void frmTabulon::StopAll() {
+    play_stop();
+    PositionGeneration_.fetch_add(1);
+    PosDisplay1_->StopPlay();
+    bMasterPlaying_ = false;
+}
+
+void frmTabulon::StopSound() {
+    play_stop();
+    PositionGeneration_.fetch_add(1);
+    PosDisplay1_->StopPlay();
+}
+
+void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
+    (void)beat;
+    (void)tick;
+    if (Reverb_.MasterChanged()) {
+        DisableForm();
+        Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
+        EnableForm();
+    }
+    int32_t result;
+    if (bar > 1 && bar <= Song_.Bars())
+        result = play_start_at(Song_.Bars(), Song_.BeatsPerBar(), Song_.GetAbsPos(bar, 1, 1));
+    else
+        result = play_start(Song_.Bars(), Song_.BeatsPerBar());
+    if (result != 0)
+        Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
+    else
+        bMasterPlaying_ = true;
+}
+
+void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
+    const bool wasPlaying = bMasterPlaying_;
+    StopAll();
+    change();
+    if (mixChanged) Reverb_.setMasterChanged(true);
+    if (documentChanged) bFileSaved_ = false;
+    if (wasPlaying) StartMaster(1, 1, 1);
+}
+
+void frmTabulon::DisableForm() {
+    if (!FormDisabled_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    FormDisabled_ = true;
+    setEnabled(false);
+}
+
+void frmTabulon::EnableForm() {
+    if (FormDisabled_) QApplication::restoreOverrideCursor();
+    FormDisabled_ = false;
+    setEnabled(true);
+}
+
+bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
+
+void frmTabulon::setLayers(LayerAccess* layers) {
+    Layers_ = layers != nullptr ? layers : PlaceholderLayers_.get();
+    SetTrackTray();
+}
+
+void frmTabulon::wireTransport() {
+    connect(cmdPlay, &QToolButton::clicked, this, &frmTabulon::cmdPlay_Click);
+    connect(cmdStop, &QToolButton::clicked, this, &frmTabulon::cmdStop_Click);
+    connect(PosDisplay1_, &LoopDisplay::barPlayClicked, this, [this](int16_t index) {
+        StopAll();
+        StartMaster(int16_t(index + 1), 1, 1);
+    });
+    connect(mnuClicks, &QAction::triggered, this, [this] { mnuClicks_Click(); });
+    connect(ncbMetro, &GroupCheck::stateChanged, this, &frmTabulon::ncbMetro_StateChange);
+    connect(Timer1, &QTimer::timeout, this, &frmTabulon::Timer1_Timer);
+}
+
+void frmTabulon::cmdPlay_Click() {
+    StopAll();
+    StartMaster(1, 1, 1);
+    picLayout->setFocus();
+}
+
+void frmTabulon::cmdStop_Click() {
+    StopAll();
+    picLayout->setFocus();
+}
+
+void frmTabulon::mnuClicks_Click() {
+    // The action has already inverted its own check mark when the user chose it.
+    const bool wasPlaying = bMasterPlaying_;
+    StopAll();
+    if (sender() != mnuClicks) mnuClicks->setChecked(!mnuClicks->isChecked());
+    ncbMetro->setValue(mnuClicks->isChecked());
+    Song_.setMetronomeOn(mnuClicks->isChecked());
+    Reverb_.setMasterChanged(true);
+    if (wasPlaying) StartMaster(1, 1, 1);
+}
+
+void frmTabulon::ncbMetro_StateChange(bool value) {
+    const bool wasPlaying = bMasterPlaying_;
+    StopAll();
+    mnuClicks->setChecked(value);
+    Song_.setMetronomeOn(value);
+    Reverb_.setMasterChanged(true);
+    if (wasPlaying) StartMaster(1, 1, 1);
+}
+
+void frmTabulon::Timer1_Timer() {
+    LayerPointerVisible_ = !LayerPointerVisible_;
+    emit pointersBlinked(LayerPointerVisible_);
+}
+
+void frmTabulon::EngineCallback(int32_t bar, int32_t beat) {
+    if (frmTabulon* window = gPositionTarget.load()) window->relayPosition(bar, beat);
+}
+
+// Notices are stamped with the stop count when they arrive. On the window's own thread (the
+// start notice inside play_start) the display moves at once; from the engine's thread the
+// notice is queued to the window's thread, where queued calls run in the order they came.
+void frmTabulon::relayPosition(int32_t bar, int32_t beat) {
+    const uint64_t generation = PositionGeneration_.load();
+    if (QThread::currentThread() == thread()) {
+        showPosition(generation, bar, beat);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation, bar, beat] { showPosition(generation, bar, beat); }, Qt::QueuedConnection);
+}
+
+void frmTabulon::showPosition(uint64_t generation, int32_t bar, int32_t beat) {
+    if (generation != PositionGeneration_.load()) return;  // taken before a stop
+    if (bar == 999999)
+        PosDisplay1_->StartPlay(int16_t(beat), 1, 1);
+    else
+        PosDisplay1_->MoveBeat(int16_t(bar), int16_t(beat));
+}
+
+// ---- Reverb -----------------------------------------------------------------------------
+
+void frmTabulon::wireReverb() {
+    connect(mnuNoReverb, &QAction::triggered, this, [this] {
+        // A checkable action flips its own mark when chosen; the handler decides the marks.
+        mnuNoReverb->setChecked(!mnuNoReverb->isChecked());
+        mnuNoReverb_Click();
+    });
+    for (int16_t i = 0; i < kReverbPresetCount; ++i) {
+        connect(mnuReverb[i], &QAction::triggered, this, [this, i] {
+            mnuReverb[i]->setChecked(!mnuReverb[i]->isChecked());
+            mnuReverb_Click(i);
+        });
+    }
+    connect(chkReverb, &GroupCheck::stateChanged, this, &frmTabulon::chkReverb_StateChange);
+}
+
+void frmTabulon::mnuNoReverb_Click() {
+    if (mnuNoReverb->isChecked()) return;
+    const bool wasPlaying = bMasterPlaying_;
+    StopAll();
+    mnuNoReverb->setChecked(true);
+    for (QAction* entry : mnuReverb) entry->setChecked(false);
+    chkReverb->setValue(false);
+    Reverb_.setMasterChanged(true);
+    Reverb_.setReverbOn(false);
+    if (wasPlaying) StartMaster(1, 1, 1);
+}
+
+void frmTabulon::mnuReverb_Click(int16_t index) {
+    if (index < 0 || index >= kReverbPresetCount || mnuReverb[index]->isChecked()) return;
+    const bool wasPlaying = bMasterPlaying_;
+    StopAll();
+    mnuNoReverb->setChecked(false);
+    for (int16_t i = 0; i < kReverbPresetCount; ++i) mnuReverb[i]->setChecked(i == index);
+    chkReverb->setValue(true);
+    chkReverb->setToolTip(QStringLiteral("Reverb (%1)").arg(mnuReverb[index]->text()));
+    SetReverbPreset(Reverb_, index);
+    Reverb_.setMasterChanged(true);
+    Reverb_.setReverbOn(true);
+    ReverbTypeIndex_ = index;
+    if (wasPlaying) StartMaster(1, 1, 1);
+}
+
+void frmTabulon::chkReverb_StateChange(bool value) {
+    if (!value) {
+        mnuNoReverb_Click();
+        return;
+    }
+    const int16_t index = ReverbTypeIndex_ >= 0 && ReverbTypeIndex_ < kReverbPresetCount ? ReverbTypeIndex_ : 0;
+    if (mnuReverb[index]->isChecked()) {
+        const bool wasPlaying = bMasterPlaying_;
+        StopAll();
+        Reverb_.setMasterChanged(true);
+        Reverb_.setReverbOn(true);
+        if (wasPlaying) StartMaster(1, 1, 1);
+    } else {
+        mnuReverb_Click(index);
+    }
+}
+
+// ---- Window commands, keys, layout ------------------------------------------------------
+
+void frmTabulon::wireWindowCommands() {
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuShowTips, &QAction::toggled, this, [](bool on) {
+        programSettings().setValue(QStringLiteral("HelpOptions/StartTips"),
+                                   on ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    qApp->installEventFilter(this);
+}
+
+// Every key released anywhere in the window passes here before the focused control.
+bool frmTabulon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && isEnabled()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) handleKey(key->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmTabulon::keyReleaseEvent(QKeyEvent* event) { QMainWindow::keyReleaseEvent(event); }
+
+void frmTabulon::handleKey(int key) {
+    switch (key) {
+    case Qt::Key_Delete:
+        if (!Layers().AllLayersMuted()) Layers().DeleteSelectedLayer();
+        break;
+    case Qt::Key_Space:
+        if (bMasterPlaying_)
+            StopAll();
+        else
+            StartMaster(1, 1, 1);
+        break;
+    case Qt::Key_Down:
+        if (scrTracks->isEnabled() && scrTracks->value() < scrTracks->maximum()) scrTracks->setValue(scrTracks->value() + 1);
+        break;
+    case Qt::Key_Up:
+        if (scrTracks->isEnabled() && scrTracks->value() > scrTracks->minimum()) scrTracks->setValue(scrTracks->value() - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTabulon::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ResizeFormElements();
+}
+
+void frmTabulon::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) ResizeFormElements();
+}
+
+void frmTabulon::ResizeFormElements() {
+    if (isMinimized() || centralWidget() == nullptr) return;
+    const int W = centralWidget()->width();
+    const int H = centralWidget()->height();
+    const int gap = px(90);
+
+    picLayout->setGeometry(picLayout->x(), picLayout->y(), W - 2 * picLayout->x(),
+                           PosDisplay1_->y() + PosDisplay1_->height() + 2 * frameBorder(picLayout));
+    PosDisplay1_->resize(innerWidth(picLayout) - PosDisplay1_->x(), PosDisplay1_->height());
+    cmdLoop->setGeometry(0, 0, innerWidth(picLayout), cmdLoop->height());
+    picLoop->setGeometry(px(30), px(30), cmdLoop->width() - px(60), picLoop->height());
+
+    const int tracksTop = picLayout->y() + picLayout->height() + gap;
+    picTracks->setGeometry(picTracks->x(), tracksTop, W - 2 * picTracks->x(),
+                           H - tracksTop - gap - (StatusBar1_->height() + gap));
+    StatusBar1_->move(picTracks->x() + picTracks->width() - StatusBar1_->width(),
+                      picTracks->y() + picTracks->height() + gap);
+
+    cmdHeader->setGeometry(0, 0, innerWidth(picTracks), picTrackHeader->height() + px(60));
+    picTrackHeader->setGeometry(px(30), px(30), cmdHeader->width() - px(60), picTrackHeader->height());
+    scrTracks->setGeometry(innerWidth(picTracks) - scrTracks->width(), cmdHeader->height(), scrTracks->width(),
+                           innerHeight(picTracks) - cmdHeader->height());
+    picTrackBed->setGeometry(0, picTrackBed->y(), innerWidth(picTracks) - scrTracks->width(), picTrackBed->height());
+    for (TrackController* strip : picTrackBed->findChildren<TrackController*>(Qt::FindDirectChildrenOnly))
+        strip->setWidth(float(twips(picTrackBed->contentsRect().width())));
+
+    SetTrackTray();
+
+    if (auto* strip = picTrackBed->findChild<TrackController*>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto centre = [](QLabel* label, float centreTwips) {
+            label->move(px(centreTwips) - label->width() / 2, label->y());
+        };
+        centre(lblInstrument, strip->CTRInstrument());
+        centre(lblVolume, strip->CTRVolume());
+        centre(lblBalance, strip->CTRPan());
+        centre(lblMute, strip->CTRMute());
+    }
+}
+
+void frmTabulon::SetTrackTray() {
+    if (scrTracks == nullptr || Layers_ == nullptr) return;
+    const int rows = px(375) > 0 ? (innerHeight(picTracks) - picTrackHeader->height()) / px(375) : 0;
+    const int inUse = Layers_->LayerCount() + 1;  // the layers and the empty strip
+    if (rows < inUse) {
+        scrTracks->setMaximum(inUse - rows);
+        scrTracks->setEnabled(true);
+    } else {
+        scrTracks->setValue(0);
+        scrTracks->setEnabled(false);
+    }
 }
 
 }  // namespace tabulon

@@ -1,14 +1,242 @@
-// The program's main window.
+// The program's main window: tool row, rhythm panel with the loop display, layers panel,
+// progress bar and menus. It owns the rhythm (structure, texts, reverb monitor), runs the
+// transport and relays the engine's play position to the loop display, and offers all of
+// that to the commands beside it through WindowHost.
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "LoopInfo.h"
+#include "WindowHost.h"
+#include "clsReverbMonitor.h"
+#include "clsSongStructure.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QToolButton;
 
 namespace tabulon {
 
-class frmTabulon : public QMainWindow {
+class GroupCheck;
+class RandomSource;
+class SoundSelect;
+
+// How the window is built. The program uses the defaults; tests hand in prompt doubles and
+// a command line of their own.
+struct frmTabulonOptions {
+    // Message boxes and file dialogs; null means the platform's own, owned by the window.
+    MessagePrompt* messages = nullptr;
+    FileDialogPrompt* dialogs = nullptr;
+    // The document named on the command line, as given (blanks and quotes still on it).
+    QString commandLine;
+    // Set when another instance runs: the window ends at once and its closing does nothing.
+    bool secondInstance = false;
+};
+
+class frmTabulon : public QMainWindow, public WindowHost {
     Q_OBJECT
 public:
     explicit frmTabulon(QWidget* parent = nullptr);
+    explicit frmTabulon(const frmTabulonOptions& options, QWidget* parent = nullptr);
+    ~frmTabulon() override;
+
+    // ---- WindowHost -----------------------------------------------------------------
+    QWidget* Window() override { return this; }
+    clsSongStructure& Song() override { return Song_; }
+    LoopInfo& Info() override { return LoopInfo1_; }
+    clsReverbMonitor& ReverbMonitor() override { return Reverb_; }
+    void StopAll() override;
+    void StopSound() override;
+    void StartMaster(int16_t bar, int16_t beat, int16_t tick) override;
+    bool bMasterPlaying() const override { return bMasterPlaying_; }
+    void ChangeLoop(const std::function<void()>& change, bool mixChanged = true,
+                    bool documentChanged = true) override;
+    void DisableForm() override;
+    void EnableForm() override;
+    bool bFileSaved() const override { return bFileSaved_; }
+    void setFileSaved(bool saved) override { bFileSaved_ = saved; }
+    tabulon::StatusBar& StatusBar1() override { return *StatusBar1_; }
+    LoopDisplay& PosDisplay1() override { return *PosDisplay1_; }
+    MessagePrompt& Messages() override { return *Messages_; }
+    FileDialogPrompt& Dialogs() override { return *Dialogs_; }
+    LayerAccess& Layers() override { return *Layers_; }
+    bool ShowTips() const override;
+
+    // ---- For the commands wired here and for tests -----------------------------------
+    // Replaces the layers panel (the placeholder until the real panel is installed).
+    void setLayers(LayerAccess* layers);
+    // The program's random generator, seeded from the clock at start.
+    RandomSource& Random() { return *Random_; }
+    // The unsaved-changes question asked when closing; true lets the close go on. Until
+    // the file commands install theirs, closing asks nothing.
+    void setUnsavedQuestion(std::function<bool()> question) { NoUnSaved_ = std::move(question); }
+    // The first rhythm; the file commands install theirs, until then the window makes it.
+    void setNewFileOnStart(std::function<void()> newFileOnStart) { NewFileOnStart_ = std::move(newFileOnStart); }
+
+    // The reverb preset chosen last, 0 to 2.
+    int16_t ReverbTypeIndex() const { return ReverbTypeIndex_; }
+    void setReverbTypeIndex(int16_t index) { ReverbTypeIndex_ = index; }
+
+    // The layout (laid out again on every resize) and the layers' scroll range.
+    void ResizeFormElements();
+    void SetTrackTray();
+
+    // The command-line text as the program receives it: trimmed, and without its first and
+    // last characters when it starts with a double quotation mark. Empty: no document.
+    static QString CommandLineDocument(const QString& commandLine);
+
+    // Menus and their items.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuRecord = nullptr;
+    QAction* mnuProperties = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuClicks = nullptr;
+    QMenu* mnuEchoes = nullptr;
+    QAction* mnuNoReverb = nullptr;
+    std::array<QAction*, 3> mnuReverb{};
+    QAction* mnuNormalNotes = nullptr;
+    QAction* mnuSingleNotes = nullptr;
+    QAction* mnuExplain = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuContents = nullptr;
+    QAction* mnuShowTips = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuWeb = nullptr;
+
+    // Tool row.
+    QToolButton* cmdNew = nullptr;
+    QToolButton* cmdOpen = nullptr;
+    QToolButton* cmdSave = nullptr;
+    QToolButton* cmdRecord = nullptr;
+    GroupCheck* ncbMetro = nullptr;
+    GroupCheck* chkReverb = nullptr;
+    QFrame* linRule = nullptr;
+
+    // Rhythm panel.
+    QFrame* picLayout = nullptr;
+    QPushButton* cmdLoop = nullptr;
+    QWidget* picLoop = nullptr;
+    QLabel* lblLoopTitle = nullptr;
+    QToolButton* cmdPlay = nullptr;
+    QToolButton* cmdStop = nullptr;
+    QToolButton* cmdProperties = nullptr;
+    QLabel* lblTempoInfo = nullptr;
+    QLabel* lblTitle = nullptr;
+
+    // Layers panel.
+    QFrame* picTracks = nullptr;
+    QPushButton* cmdHeader = nullptr;
+    QWidget* picTrackHeader = nullptr;
+    QLabel* lblLayersTitle = nullptr;
+    QToolButton* cmdMuteAll = nullptr;
+    QToolButton* cmdAllOn = nullptr;
+    QToolButton* cmdAddRandomNote = nullptr;
+    SoundSelect* SoundSelect1 = nullptr;
+    QLabel* lblNo = nullptr;
+    QLabel* lblAddNote = nullptr;
+    QLabel* lblInstrument = nullptr;
+    QLabel* lblEditNotes = nullptr;
+    QLabel* lblVolume = nullptr;
+    QLabel* lblBalance = nullptr;
+    QLabel* lblMute = nullptr;
+    QScrollBar* scrTracks = nullptr;
+    QWidget* picTrackBed = nullptr;
+
+    QTimer* Timer1 = nullptr;
+
+    // Whether the blinking layer pointer shows now (flips every Timer1 tick).
+    bool LayerPointerVisible() const { return LayerPointerVisible_; }
+
+signals:
+    // Timer1: the layer pointer and the add-note pointer show exactly when layerPointer is
+    // true; the note review window's pointer shows when it is false.
+    void pointersBlinked(bool layerPointer);
+    // Closing: the note review window and the properties dialog close with the window.
+    void closingWindows();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolRow(QWidget* central);
+    void buildRhythmPanel(QWidget* central);
+    void buildLayersPanel(QWidget* central);
+    void wireTransport();
+    void wireReverb();
+    void wireWindowCommands();
+
+    void load(const frmTabulonOptions& options);
+    void readPlacement();
+    void savePlacement();
+    void startEngine();
+    void newFileOnStartHere();
+
+    // Transport.
+    void cmdPlay_Click();
+    void cmdStop_Click();
+    void mnuClicks_Click();
+    void ncbMetro_StateChange(bool value);
+    void Timer1_Timer();
+    // Position relay: called by the engine (any thread), shown on the window's thread.
+    static void EngineCallback(int32_t bar, int32_t beat);
+    void relayPosition(int32_t bar, int32_t beat);
+    void showPosition(uint64_t generation, int32_t bar, int32_t beat);
+
+    // Reverb.
+    void mnuNoReverb_Click();
+    void mnuReverb_Click(int16_t index);
+    void chkReverb_StateChange(bool value);
+
+    void handleKey(int key);
+
+    clsSongStructure Song_;
+    LoopInfo LoopInfo1_;
+    clsReverbMonitor Reverb_;
+    std::unique_ptr<RandomSource> Random_;
+
+    std::unique_ptr<MessagePrompt> OwnMessages_;
+    std::unique_ptr<FileDialogPrompt> OwnDialogs_;
+    MessagePrompt* Messages_ = nullptr;
+    FileDialogPrompt* Dialogs_ = nullptr;
+    std::unique_ptr<LayerAccess> PlaceholderLayers_;
+    LayerAccess* Layers_ = nullptr;
+
+    tabulon::StatusBar* StatusBar1_ = nullptr;
+    LoopDisplay* PosDisplay1_ = nullptr;
+
+    bool bMasterPlaying_ = false;
+    bool bFileSaved_ = true;
+    bool bSecondInstance_ = false;
+    bool FormDisabled_ = false;
+    bool LayerPointerVisible_ = false;
+    bool Closed_ = false;
+    int16_t ReverbTypeIndex_ = 0;
+    // Raised by every stop: a position notice taken before it is dropped.
+    std::atomic<uint64_t> PositionGeneration_{0};
+
+    std::function<bool()> NoUnSaved_;
+    std::function<void()> NewFileOnStart_;
 };
 
 }  // namespace tabulon

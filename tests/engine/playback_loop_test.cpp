@@ -317,3 +317,62 @@ TEST_F(LoopPlayback, ARefillTimerThatCannotBeSetStopsTheLoop) {
 }
 
 }  // namespace
+
+// Starting part-way: the start notice names the bar, the beats go on from there and wrap,
+// and the first chunk played is the loop from that beat's first frame.
+TEST_F(LoopPlayback, StartAtAFrameBeginsAtItsBeat) {
+    struct Case {
+        int32_t bars, beats, beat_frames, start_frame;
+        int32_t first_bar, first_beat;
+    };
+    const Case cases[] = {
+        {2, 3, 2205, 3 * 2205, 2, 1},       // the first frame of bar 2
+        {4, 2, 2205, 6 * 2205 + 17, 4, 1},  // inside the first beat of the last bar
+        {2, 2, 2205, 3 * 2205, 2, 2},       // the last beat: the next notice wraps to (1, 1)
+        {2, 2, 2205, 4 * 2205, 1, 1},       // past the loop: from the top
+        {2, 2, 2205, -5, 1, 1},
+    };
+    const std::string capture = capture_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start frame " << c.start_frame);
+        std::remove(capture.c_str());
+        setenv("MIXCORE_AUDIO_CAPTURE", capture.c_str(), 1);
+        make_loop(c.bars, c.beats, c.beat_frames);
+        reports().clear();
+        ASSERT_EQ(play_start_at(c.bars, c.beats, c.start_frame), 0);
+        ASSERT_TRUE(reports().wait_for(4));
+        play_stop();
+        unsetenv("MIXCORE_AUDIO_CAPTURE");
+
+        // Expected notices: the start on (first_bar), then each following beat.
+        std::vector<Report> expected{{999999, c.first_bar}};
+        int32_t bar = c.first_bar, beat = c.first_beat;
+        while (expected.size() < 4) {
+            if (++beat > c.beats) {
+                beat = 1;
+                if (++bar > c.bars) bar = 1;
+            }
+            expected.emplace_back(bar, beat);
+        }
+        auto seen = reports().snapshot();
+        seen.resize(4);
+        EXPECT_EQ(seen, expected);
+
+        const std::vector<int16_t> pass = expected_pass();
+        const std::vector<int16_t> played = read_capture(capture);
+        const std::size_t offset = std::size_t(2 * ((c.first_bar - 1) * c.beats + c.first_beat - 1) * c.beat_frames);
+        ASSERT_GE(played.size(), std::size_t(2 * c.beat_frames));
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < played.size(); ++i)
+            if (played[i] != pass[(offset + i) % pass.size()]) ++mismatches;
+        EXPECT_EQ(mismatches, 0u);
+        EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
+    }
+    std::remove(capture.c_str());
+}
+
+TEST_F(LoopPlayback, StartAtWithoutALoopFails) {
+    free_buffers();
+    EXPECT_EQ(play_start_at(1, 4, 0), 1);
+    EXPECT_EQ(play_start_at(0, 0, 0), 1);
+}
