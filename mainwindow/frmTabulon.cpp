@@ -317,7 +317,7 @@ void frmTabulon::load(const frmTabulonOptions& options) {
     readPlacement();
 
     chkReverb->SuckImage(pictureFor(QStringLiteral("reverb")));
-    ncbMetro->SuckImage(pictureFor(QStringLiteral("metronome")));
+    ncbMetro->SuckImage(pictureFor(QStringLiteral("metro")));
     PosDisplay1_->setRandomSource(Random_.get());
 
     startEngine();
@@ -399,8 +399,10 @@ void frmTabulon::readPlacement() {
 }
 
 void frmTabulon::savePlacement() {
-    if (isMinimized() || isMaximized()) setWindowState(Qt::WindowNoState);
-    const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
+    // A maximised or minimised window is restored first; its normal bounds are saved.
+    const bool restored = isMinimized() || isMaximized();
+    const QRect bounds = restored && normalGeometry().isValid() ? normalGeometry() : geometry();
+    if (restored) setWindowState(Qt::WindowNoState);
     QSettings settings = programSettings();
     settings.setValue(QStringLiteral("MainForm/Top"), QString::number(twips(bounds.top())));
     settings.setValue(QStringLiteral("MainForm/Left"), QString::number(twips(bounds.left())));
@@ -633,9 +635,10 @@ void frmTabulon::chkReverb_StateChange(bool value) {
 
 void frmTabulon::wireWindowCommands() {
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuShowTips, &QAction::toggled, this, [](bool on) {
+    connect(mnuShowTips, &QAction::triggered, this, [this](bool on) {
         programSettings().setValue(QStringLiteral("HelpOptions/StartTips"),
                                    on ? QStringLiteral("True") : QStringLiteral("False"));
+        emit tipsOptionChanged(on);
     });
     qApp->installEventFilter(this);
 }

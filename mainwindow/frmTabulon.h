@@ -167,6 +167,9 @@ signals:
     // Timer1: the layer pointer and the add-note pointer show exactly when layerPointer is
     // true; the note review window's pointer shows when it is false.
     void pointersBlinked(bool layerPointer);
+    // "&Show Tips on Startup" changed: unchecked hides the hint panels and the review
+    // window's hint at once.
+    void tipsOptionChanged(bool showTips);
     // Closing: the note review window and the properties dialog close with the window.
     void closingWindows();
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "LoopDisplay.h"
@@ -119,11 +120,14 @@ private slots:
         {
             WindowUnderTest w;
             QVERIFY(!w->mnuShowTips->isChecked());
+            QSignalSpy changed(w.window.get(), &frmTabulon::tipsOptionChanged);
             w->mnuShowTips->trigger();
             QCOMPARE(store().value("HelpOptions/StartTips").toString(), QStringLiteral("True"));
             w->mnuShowTips->trigger();
             QCOMPARE(store().value("HelpOptions/StartTips").toString(), QStringLiteral("False"));
             QVERIFY(!w->ShowTips());
+            QCOMPARE(changed.size(), 2);
+            QCOMPARE(changed.at(1).at(0).toBool(), false);
         }
         WindowUnderTest later;
         QVERIFY(!later->mnuShowTips->isChecked());

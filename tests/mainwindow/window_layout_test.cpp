@@ -1,0 +1,160 @@
+// The window's layout as it follows the window's size: rhythm panel, layers panel, progress
+// bar, scroll range of the layer strips and the arrow keys on it. Run at 100 % and, through
+// QT_SCALE_FACTOR, at 200 %: the layout in logical pixels is the same at both.
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+
+#include "LoopDisplay.h"
+#include "StatusBar.h"
+#include "TrackController.h"
+#include "Twips.h"
+#include "WindowFixture.h"
+
+using namespace tabulon;
+using namespace tabulon::testing;
+
+namespace {
+
+int border(const QFrame* f) { return f->width() - f->contentsRect().width(); }
+QRect inParent(const QWidget* w) { return w->geometry(); }
+
+// Visible strip rows as the layers panel offers them.
+int rowsOf(frmTabulon& w) {
+    return (w.picTracks->contentsRect().height() - w.picTrackHeader->height()) / px(375);
+}
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void panelsFollowTheWindowSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(px(7365), px(6210));
+        QTest::newRow("wide") << QSize(900, 420);
+        QTest::newRow("tall") << QSize(520, 760);
+    }
+    void panelsFollowTheWindowSize() {
+        QFETCH(QSize, size);
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w->resize(size);
+        QVERIFY(waitFor([&] { return w->size() == size; }));
+        const int W = w->centralWidget()->width();
+        const int H = w->centralWidget()->height();
+        const int gap = px(90);
+
+        const QRect layout = inParent(w->picLayout);
+        QCOMPARE(layout.topLeft(), pointTw(60, 600));
+        QCOMPARE(layout.width(), W - 2 * layout.left());
+        const QRect display = inParent(&w->PosDisplay1());
+        QCOMPARE(layout.height(), display.bottom() + 1 + 2 * border(w->picLayout));
+        QCOMPARE(display.width(), w->picLayout->contentsRect().width() - display.left());
+        QCOMPARE(w->cmdLoop->geometry(), QRect(0, 0, w->picLayout->contentsRect().width(), px(585)));
+        QCOMPARE(w->picLoop->geometry(), QRect(px(30), px(30), w->cmdLoop->width() - px(60), px(525)));
+
+        const QRect tracks = inParent(w->picTracks);
+        QCOMPARE(tracks.left(), px(60));
+        QCOMPARE(tracks.top(), layout.bottom() + 1 + gap);
+        QCOMPARE(tracks.width(), W - 2 * tracks.left());
+        QCOMPARE(tracks.height(), H - tracks.top() - gap - (w->StatusBar1().height() + gap));
+        const QRect status = inParent(&w->StatusBar1());
+        QCOMPARE(status.right(), tracks.right());
+        QCOMPARE(status.top(), tracks.bottom() + 1 + gap);
+        QCOMPARE(status.size(), sizeTw(2175, 255));
+
+        const int inner = w->picTracks->contentsRect().width();
+        QCOMPARE(w->cmdHeader->geometry(), QRect(0, 0, inner, w->picTrackHeader->height() + px(60)));
+        QCOMPARE(w->picTrackHeader->x(), px(30));
+        QCOMPARE(w->picTrackHeader->width(), w->cmdHeader->width() - px(60));
+        QCOMPARE(w->scrTracks->geometry(),
+                 QRect(inner - px(315), w->cmdHeader->height(), px(315),
+                       w->picTracks->contentsRect().height() - w->cmdHeader->height()));
+        QCOMPARE(w->picTrackBed->x(), 0);
+        QCOMPARE(w->picTrackBed->width(), inner - w->scrTracks->width());
+
+        // The column captions stand centred over the strip's columns.
+        auto* strip = w->picTrackBed->findChild<TrackController*>();
+        QVERIFY(strip != nullptr);
+        QCOMPARE(strip->width(), w->picTrackBed->width());
+        const std::pair<QLabel*, float> columns[] = {{w->lblInstrument, strip->CTRInstrument()},
+                                                     {w->lblVolume, strip->CTRVolume()},
+                                                     {w->lblBalance, strip->CTRPan()},
+                                                     {w->lblMute, strip->CTRMute()}};
+        for (const auto& [label, centre] : columns) QVERIFY(qAbs(label->x() + label->width() / 2 - px(centre)) <= 1);
+    }
+
+    // With n strips in use (the layers and the empty one) and room for v rows, the scroll
+    // bar offers n - v positions; with room for all it is off and back at the top.
+    void scrollRangeAndArrowKeys() {
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w->Layers().AddLayer();
+        w->Layers().AddLayer();  // three strips in use
+        int sawRows2 = 0, sawRows3 = 0;
+        for (int height = 300; height <= 700; height += 4) {
+            w->resize(520, height);
+            QVERIFY(waitFor([&] { return w->height() == height; }));
+            const int rows = rowsOf(*w);
+            if (rows == 2 && !sawRows2++) {
+                QVERIFY(w->scrTracks->isEnabled());
+                QCOMPARE(w->scrTracks->maximum(), 1);
+                QTest::keyClick(w->picLayout, Qt::Key_Down);
+                QCOMPARE(w->scrTracks->value(), 1);
+                QTest::keyClick(w->picLayout, Qt::Key_Down);
+                QCOMPARE(w->scrTracks->value(), 1);
+                QTest::keyClick(w->picLayout, Qt::Key_Up);
+                QCOMPARE(w->scrTracks->value(), 0);
+                QTest::keyClick(w->picLayout, Qt::Key_Up);
+                QCOMPARE(w->scrTracks->value(), 0);
+                QTest::keyClick(w->picLayout, Qt::Key_Down);
+            }
+            if (rows == 3 && !sawRows3++) {
+                QVERIFY(!w->scrTracks->isEnabled());
+                QCOMPARE(w->scrTracks->value(), 0);
+                QTest::keyClick(w->picLayout, Qt::Key_Down);  // nothing to scroll
+                QCOMPARE(w->scrTracks->value(), 0);
+            }
+            QCOMPARE(w->scrTracks->isEnabled(), rows < 3);
+        }
+        QVERIFY(sawRows2 && sawRows3);
+    }
+
+    void minimisedWindowKeepsItsLayout() {
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w->resize(600, 500);
+        QVERIFY(waitFor([&] { return w->width() == 600; }));
+        const int width = w->picLayout->width();
+        w->setWindowState(Qt::WindowMinimized);
+        w->centralWidget()->resize(800, 500);
+        w->ResizeFormElements();
+        QCOMPARE(w->picLayout->width(), width);
+        w->setWindowState(Qt::WindowNoState);
+        QVERIFY(waitFor([&] { return w->picLayout->width() == w->centralWidget()->width() - 2 * px(60); }));
+    }
+
+    // At any scale the window is drawn with the screen's own pixels: a 200 % screen gets a
+    // picture of twice the size, not a stretched one.
+    void drawnAtTheScreensScale() {
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const qreal ratio = w->windowHandle()->devicePixelRatio();
+        const QPixmap picture = w->grab();
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.width(), qRound(w->width() * ratio));
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+};
+
+QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
