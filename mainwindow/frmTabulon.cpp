@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "FileCommands.h"
 #include "FileDialogPrompt.h"
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
@@ -153,6 +154,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
 
     PlaceholderLayers_ = std::make_unique<PlaceholderLayers>(*picTrackBed);
     Layers_ = PlaceholderLayers_.get();
+    FileCommands_ = std::make_unique<FileCommands>(*this);
 
     wireTransport();
     wireReverb();
@@ -322,21 +324,14 @@ void frmTabulon::load(const frmTabulonOptions& options) {
 
     startEngine();
 
-    if (NewFileOnStart_)
-        NewFileOnStart_();
-    else
-        newFileOnStartHere();
+    FileCommands_->NewFileOnStart();
 
     Reverb_.setMasterChanged(true);
     SetReverbPreset(Reverb_, 0);
     ReverbTypeIndex_ = 0;
     set_maxbufferbytes(500000);
 
-    const QString document = CommandLineDocument(options.commandLine);
-    if (!document.isEmpty()) {
-        Messages().ShowMessage("'" + document.toStdString() + "'\nTabulon cannot open rhythm files yet; a new rhythm is started instead.",
-                               MessageButtons::OK, kMessageTitle);
-    }
+    FileCommands_->OpenCommandLine(options.commandLine);
 
     ResizeFormElements();
     Timer1->start();
@@ -347,30 +342,6 @@ void frmTabulon::startEngine() {
     gPositionTarget.store(this);
     reg_callback_func(&frmTabulon::EngineCallback);
     set_volume_multiple(100.0f);
-}
-
-// The first rhythm: tempo 120, one bar of four beats of four ticks, clicks on at 0.075.
-void frmTabulon::newFileOnStartHere() {
-    Song_.setMetroVolume(0.075f);
-    bFileSaved_ = true;
-    Song_.setMetronomeOn(false);
-    Song_.SetStructure(1, 4, 4, 120);
-    PosDisplay1_->SetStructure(1, 4, 4);
-    if (mnuClicks->isChecked())
-        Song_.setMetronomeOn(true);
-    else
-        mnuClicks_Click();
-    ReverbTypeIndex_ = 0;
-    chkReverb->setToolTip(QStringLiteral("Reverb (%1)").arg(QString::fromStdString(ReverbPresetCaption(0))));
-    if (!mnuNoReverb->isChecked()) mnuNoReverb_Click();
-    setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
-    cmdAddRandomNote->setEnabled(false);
-}
-
-QString frmTabulon::CommandLineDocument(const QString& commandLine) {
-    QString text = commandLine.trimmed();
-    if (text.startsWith(QLatin1Char('"'))) text = text.mid(1, text.size() - 2);
-    return text;
 }
 
 void frmTabulon::readPlacement() {
@@ -418,7 +389,7 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
     }
     StopAll();
     emit closingWindows();
-    if (NoUnSaved_ && !NoUnSaved_()) {
+    if (!FileCommands_->NoUnSaved()) {
         event->ignore();
         return;
     }
@@ -492,6 +463,41 @@ void frmTabulon::EnableForm() {
 
 bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 
+// ---- What the document commands read and run ------------------------------------------
+
+bool frmTabulon::BeatClicksChecked() const { return mnuClicks->isChecked(); }
+void frmTabulon::ToggleBeatClicks() { mnuClicks_Click(); }
+bool frmTabulon::NormalNotesChecked() const { return mnuNormalNotes->isChecked(); }
+void frmTabulon::ToggleNormalNotes() { mnuNormalNotes->trigger(); }
+bool frmTabulon::SingleNotesChecked() const { return mnuSingleNotes->isChecked(); }
+void frmTabulon::ToggleSingleNotes() { mnuSingleNotes->trigger(); }
+bool frmTabulon::ReverbSwitchedOn() const { return chkReverb->Value(); }
+
+bool frmTabulon::ReverbItemChecked(int16_t item) const {
+    if (item == kReverbOff) return mnuNoReverb->isChecked();
+    return item >= 0 && item < kReverbPresetCount && mnuReverb[item]->isChecked();
+}
+
+void frmTabulon::RunReverbItem(int16_t item) {
+    if (item == kReverbOff)
+        mnuNoReverb_Click();
+    else
+        mnuReverb_Click(item);
+}
+
+void frmTabulon::setReverbToolTip(const QString& tip) { chkReverb->setToolTip(tip); }
+
+void frmTabulon::ShowRhythmCaptions(const QString& tempoInfo, const QString& title) {
+    lblTempoInfo->setText(tempoInfo);
+    lblTempoInfo->adjustSize();
+    lblTitle->setText(title);
+    // The title's tooltip is the quoted title alone.
+    static const QString kTitlePrefix = QStringLiteral("Title  :  ");
+    lblTitle->setToolTip(title.startsWith(kTitlePrefix) ? title.mid(kTitlePrefix.size()) : title);
+}
+
+void frmTabulon::setRandomNoteEnabled(bool enabled) { cmdAddRandomNote->setEnabled(enabled); }
+
 void frmTabulon::setLayers(LayerAccess* layers) {
     Layers_ = layers != nullptr ? layers : PlaceholderLayers_.get();
     SetTrackTray();
@@ -504,7 +510,11 @@ void frmTabulon::wireTransport() {
         StopAll();
         StartMaster(int16_t(index + 1), 1, 1);
     });
-    connect(mnuClicks, &QAction::triggered, this, [this] { mnuClicks_Click(); });
+    connect(mnuClicks, &QAction::triggered, this, [this] {
+        // A checkable action flips its own mark when chosen; the handler does that itself.
+        mnuClicks->setChecked(!mnuClicks->isChecked());
+        mnuClicks_Click();
+    });
     connect(ncbMetro, &GroupCheck::stateChanged, this, &frmTabulon::ncbMetro_StateChange);
     connect(Timer1, &QTimer::timeout, this, &frmTabulon::Timer1_Timer);
 }
@@ -521,10 +531,9 @@ void frmTabulon::cmdStop_Click() {
 }
 
 void frmTabulon::mnuClicks_Click() {
-    // The action has already inverted its own check mark when the user chose it.
     const bool wasPlaying = bMasterPlaying_;
     StopAll();
-    if (sender() != mnuClicks) mnuClicks->setChecked(!mnuClicks->isChecked());
+    mnuClicks->setChecked(!mnuClicks->isChecked());
     ncbMetro->setValue(mnuClicks->isChecked());
     Song_.setMetronomeOn(mnuClicks->isChecked());
     Reverb_.setMasterChanged(true);

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace tabulon {
 
+class FileCommands;
 class GroupCheck;
 class RandomSource;
 class SoundSelect;
@@ -72,29 +73,35 @@ public:
     FileDialogPrompt& Dialogs() override { return *Dialogs_; }
     LayerAccess& Layers() override { return *Layers_; }
     bool ShowTips() const override;
+    bool BeatClicksChecked() const override;
+    void ToggleBeatClicks() override;
+    bool NormalNotesChecked() const override;
+    void ToggleNormalNotes() override;
+    bool SingleNotesChecked() const override;
+    void ToggleSingleNotes() override;
+    int16_t ReverbPresetIndex() const override { return ReverbTypeIndex_; }
+    void setReverbPresetIndex(int16_t index) override { ReverbTypeIndex_ = index; }
+    bool ReverbSwitchedOn() const override;
+    bool ReverbItemChecked(int16_t item) const override;
+    void RunReverbItem(int16_t item) override;
+    void setReverbToolTip(const QString& tip) override;
+    void ShowRhythmCaptions(const QString& tempoInfo, const QString& title) override;
+    void setRandomNoteEnabled(bool enabled) override;
 
     // ---- For the commands wired here and for tests -----------------------------------
     // Replaces the layers panel (the placeholder until the real panel is installed).
     void setLayers(LayerAccess* layers);
     // The program's random generator, seeded from the clock at start.
     RandomSource& Random() { return *Random_; }
-    // The unsaved-changes question asked when closing; true lets the close go on. Until
-    // the file commands install theirs, closing asks nothing.
-    void setUnsavedQuestion(std::function<bool()> question) { NoUnSaved_ = std::move(question); }
-    // The first rhythm; the file commands install theirs, until then the window makes it.
-    void setNewFileOnStart(std::function<void()> newFileOnStart) { NewFileOnStart_ = std::move(newFileOnStart); }
+    // New, Open, Save and the unsaved-changes question.
+    FileCommands& Files() { return *FileCommands_; }
 
     // The reverb preset chosen last, 0 to 2.
     int16_t ReverbTypeIndex() const { return ReverbTypeIndex_; }
-    void setReverbTypeIndex(int16_t index) { ReverbTypeIndex_ = index; }
 
     // The layout (laid out again on every resize) and the layers' scroll range.
-    void ResizeFormElements();
+    void ResizeFormElements() override;
     void SetTrackTray();
-
-    // The command-line text as the program receives it: trimmed, and without its first and
-    // last characters when it starts with a double quotation mark. Empty: no document.
-    static QString CommandLineDocument(const QString& commandLine);
 
     // Menus and their items.
     QMenu* mnuFile = nullptr;
@@ -193,7 +200,6 @@ private:
     void readPlacement();
     void savePlacement();
     void startEngine();
-    void newFileOnStartHere();
 
     // Transport.
     void cmdPlay_Click();
@@ -238,8 +244,7 @@ private:
     // Raised by every stop: a position notice taken before it is dropped.
     std::atomic<uint64_t> PositionGeneration_{0};
 
-    std::function<bool()> NoUnSaved_;
-    std::function<void()> NewFileOnStart_;
+    std::unique_ptr<FileCommands> FileCommands_;
 };
 
 }  // namespace tabulon

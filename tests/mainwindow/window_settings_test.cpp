@@ -136,16 +136,14 @@ private slots:
     void cancelledCloseKeepsTheWindowOpenAndStopped() {
         WindowUnderTest w;
         w->show();
-        int asked = 0;
-        w->setUnsavedQuestion([&] {
-            ++asked;
-            return false;
-        });
+        w->setFileSaved(false);
+        w.messages.answer = MessageAnswer::Cancel;
         bool closedOthers = false;
         QObject::connect(w.window.get(), &frmTabulon::closingWindows, [&] { closedOthers = true; });
         w->StartMaster(1, 1, 1);
         QVERIFY(!w->close());
-        QCOMPARE(asked, 1);
+        QCOMPARE(w.messages.texts.size(), size_t(1));
+        QCOMPARE(w.messages.buttons[0], MessageButtons::YesNoCancel);
         QVERIFY(closedOthers);
         QVERIFY(w->isVisible());
         QVERIFY(!w->bMasterPlaying());

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QTemporaryDir>
+
 #include "GroupCheck.h"
+#include "SampleDocuments.h"
 #include "LoopDisplay.h"
 #include "WindowFixture.h"
 #include "mixcore.h"
@@ -108,28 +111,42 @@ private slots:
         QCOMPARE(w->lblTitle->text(), QStringLiteral("Title  :  \"Untitled\""));
     }
 
-    void commandLineText_data() {
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<QString>("document");
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("plain path") << "  /home/u/groove.tbn " << "/home/u/groove.tbn";
-        QTest::newRow("quoted path") << "\"/home/u/my groove.tbn\"" << "/home/u/my groove.tbn";
-        QTest::newRow("quoted with blanks around") << "  \"/a b/c.tbn\"  " << "/a b/c.tbn";
-    }
-    void commandLineText() {
-        QFETCH(QString, given);
-        QFETCH(QString, document);
-        QCOMPARE(frmTabulon::CommandLineDocument(given), document);
+    // A document named on the command line (quoted, with blanks around) is opened and
+    // plays; one that cannot be read is reported and a new rhythm takes its place.
+    void documentOnTheCommandLine() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("my groove.tbn");
+        {
+            TestRhythm rhythm(2, 3, 4, 100);
+            rhythm.Info.setTitle("Night Market");
+            rhythm.addBuiltin("SNARE1");
+            rhythm.save(path.toStdString());
+        }
+        WindowUnderTest w("  \"" + path + "\" ");
+        QVERIFY(w.messages.texts.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - my groove.tbn"));
+        QCOMPARE(w->Song().Tempo(), int16_t(100));
+        QCOMPARE(w->Song().Bars(), int16_t(2));
+        QCOMPARE(w->PosDisplay1().Beats(), int16_t(3));
+        QCOMPARE(w->lblTempoInfo->text(), QStringLiteral("Tempo  :  100"));
+        QCOMPARE(w->lblTitle->text(), QStringLiteral("Title  :  \"Night Market\""));
+        QCOMPARE(w->lblTitle->toolTip(), QStringLiteral("\"Night Market\""));
+        QVERIFY(w->bMasterPlaying());
     }
 
-    void commandLineDocumentStillStartsNewRhythm() {
-        WindowUnderTest w(QStringLiteral("\"/tmp/a groove.tbn\""));
-        QCOMPARE(w.messages.texts.size(), size_t(1));
-        QVERIFY(QString::fromStdString(w.messages.texts[0]).startsWith("'/tmp/a groove.tbn'"));
-        QCOMPARE(w.messages.titles[0], std::string("Tabulon"));
+    void unreadableDocumentOnTheCommandLine() {
+        WindowUnderTest w(QStringLiteral("\"/nowhere/a groove.tbn\""));
+        QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\nis not a valid Tabulon file."});
         QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - untitled.tbn"));
         QCOMPARE(w->Song().Tempo(), int16_t(120));
+        QVERIFY(w->Song().MetronomeOn());
+        QVERIFY(w->bFileSaved());
+    }
+
+    void blankCommandLineOpensNothing() {
+        WindowUnderTest w(QStringLiteral("   "));
+        QVERIFY(w.messages.texts.empty());
+        QVERIFY(!w->bMasterPlaying());
     }
 };
 
