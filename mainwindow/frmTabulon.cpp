@@ -167,7 +167,6 @@ frmTabulon::~frmTabulon() {
     frmTabulon* self = this;
     gPositionTarget.compare_exchange_strong(self, nullptr);
     if (!Closed_ && !bSecondInstance_) play_stop();
-    qApp->removeEventFilter(this);
     if (FormDisabled_) QApplication::restoreOverrideCursor();
 }
 
@@ -388,7 +387,10 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
         return;
     }
     StopAll();
+    // The note review window and the properties dialog are windows owned by this one.
     emit closingWindows();
+    for (QWidget* owned : findChildren<QWidget*>())
+        if (owned->isWindow() && owned->isVisible()) owned->close();
     if (!FileCommands_->NoUnSaved()) {
         event->ignore();
         return;
@@ -649,22 +651,18 @@ void frmTabulon::wireWindowCommands() {
                                    on ? QStringLiteral("True") : QStringLiteral("False"));
         emit tipsOptionChanged(on);
     });
-    qApp->installEventFilter(this);
 }
 
-// Every key released anywhere in the window passes here before the focused control.
-bool frmTabulon::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this && isEnabled()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat()) handleKey(key->key());
-        }
+// Every key released in the window and not taken by the control that had the focus (the
+// window's controls leave these keys to it) arrives here once.
+void frmTabulon::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        QMainWindow::keyReleaseEvent(event);
+        return;
     }
-    return QMainWindow::eventFilter(watched, event);
+    handleKey(event->key());
+    event->accept();
 }
-
-void frmTabulon::keyReleaseEvent(QKeyEvent* event) { QMainWindow::keyReleaseEvent(event); }
 
 void frmTabulon::handleKey(int key) {
     switch (key) {

@@ -140,11 +140,14 @@ private slots:
         w.messages.answer = MessageAnswer::Cancel;
         bool closedOthers = false;
         QObject::connect(w.window.get(), &frmTabulon::closingWindows, [&] { closedOthers = true; });
+        auto* review = new QWidget(w.window.get(), Qt::Tool);  // a window owned by the main one
+        review->show();
         w->StartMaster(1, 1, 1);
         QVERIFY(!w->close());
         QCOMPARE(w.messages.texts.size(), size_t(1));
         QCOMPARE(w.messages.buttons[0], MessageButtons::YesNoCancel);
         QVERIFY(closedOthers);
+        QVERIFY(!review->isVisible());  // stays closed although closing was cancelled
         QVERIFY(w->isVisible());
         QVERIFY(!w->bMasterPlaying());
         QVERIFY(w->PosDisplay1().PlayMarks().empty());
