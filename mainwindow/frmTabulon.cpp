@@ -431,6 +431,8 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
         EnableForm();
     }
+    // Notices of an earlier run that are still on their way belong to it, not to this start.
+    PositionGeneration_.fetch_add(1);
     int32_t result;
     if (bar > 1 && bar <= Song_.Bars())
         result = play_start_at(Song_.Bars(), Song_.BeatsPerBar(), Song_.GetAbsPos(bar, 1, 1));
