@@ -40,9 +40,81 @@ public:
     std::vector<FileDialogRequest> requests;
 };
 
+// The layers panel as the document commands use it, with deleting a layer (mixed out
+// first, as the panel does).
+class DocumentLayers : public LayerAccess {
+public:
+    DocumentLayers(WindowHost& host, QWidget& bed) : host_(host), bed_(bed) {}
+    ~DocumentLayers() override { RemoveAllLayers(); }
+
+    int LayerCount() const override { return int(strips_.size()); }
+    TrackController& Strip(int layer) override { return *strips_.at(size_t(layer - 1)); }
+    int SelectedLayer() const override { return selected_; }
+    void SelectLayer(int layer) override {
+        selected_ = layer;
+        Strip(layer).setSelected(true);
+    }
+    bool AllLayersMuted() const override {
+        for (TrackController* s : strips_)
+            if (!s->Muted()) return false;
+        return true;
+    }
+    void RemoveAllLayers() override {
+        for (TrackController* s : strips_) delete s;
+        strips_.clear();
+        selected_ = 0;
+    }
+    TrackController& AddLayer() override {
+        auto* strip = new TrackController(&bed_);
+        strip->setCaption(QString::number(LayerCount() + 1) + ".");
+        strip->Track().setSongStructure(&host_.Song());
+        strip->Track().setStatusBar(&host_.StatusBar1());
+        strip->Track().setMessagePrompt(&host_.Messages());
+        strips_.push_back(strip);
+        return *strip;
+    }
+    void RefreshLayer(int layer) override { Strip(layer).EnabledEdit(); }
+    bool AddInfoShowing() const override { return addInfoVisible; }
+    void HideAddInfo() override { addInfoVisible = false; }
+
+    void deleteLayer(int layer) {
+        TrackController* strip = strips_.at(size_t(layer - 1));
+        strip->Track().setIsAdded(false);
+        strips_.erase(strips_.begin() + (layer - 1));
+        delete strip;
+        selected_ = 0;
+    }
+
+    bool addInfoVisible = true;
+
+private:
+    WindowHost& host_;
+    QWidget& bed_;
+    std::vector<TrackController*> strips_;
+    int selected_ = 0;
+};
+
 class DocumentHostDouble : public HostDouble {
 public:
     FileDialogPrompt& Dialogs() override { return answered; }
+    LayerAccess& Layers() override { return docLayers; }
+
+    // A layer with a built-in instrument, mixed in; returns its number.
+    int addBuiltin(const char* key) {
+        TrackController& strip = docLayers.AddLayer();
+        strip.ClickSelect(key, QStringLiteral("  ") + key + " ", true);
+        strip.Track().LoadTrackWave(key, true);
+        strip.Track().setIsAdded(true);
+        return docLayers.LayerCount();
+    }
+    // A layer with a WAV file from disk (stored from the file when saved), mixed in.
+    int addWaveFile(const QString& path) {
+        TrackController& strip = docLayers.AddLayer();
+        strip.Track().LoadTrackWave(path.toStdString(), false);
+        strip.setLoaded(true);
+        strip.Track().setIsAdded(true);
+        return docLayers.LayerCount();
+    }
 
     bool BeatClicksChecked() const override { return clicksChecked; }
     void ToggleBeatClicks() override {
@@ -84,6 +156,8 @@ public:
     void setRandomNoteEnabled(bool enabled) override { randomNoteEnabled = enabled; }
     void ShowHelp(int context) override { helpContexts.push_back(context); }
 
+    QWidget stripBed;
+    DocumentLayers docLayers{*this, stripBed};
     AnsweredDialogs answered;
     bool clicksChecked = false;
     bool normalNotes = false;

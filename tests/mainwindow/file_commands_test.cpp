@@ -20,7 +20,7 @@ private slots:
         DocumentHostDouble host;
         host.Song().LoadMetronome();
         host.saved = false;  // no question may be asked at start-up
-        host.addLayer("KICK3");
+        host.addBuiltin("KICK3");
         FileCommands files(host);
         files.NewFileOnStart();
 
@@ -39,7 +39,7 @@ private slots:
         QVERIFY(host.clicksChecked);
         QVERIFY(host.Song().MetronomeOn());
         QCOMPARE(host.Song().MetroVolume(), 0.075f);
-        QCOMPARE(host.layers.LayerCount(), 0);
+        QCOMPARE(host.docLayers.LayerCount(), 0);
         QCOMPARE(host.reverbItem, WindowHost::kReverbOff);
         QCOMPARE(host.presetIndex, int16_t(0));
         QCOMPARE(host.reverbToolTip, QString("Reverb (1 Tick Delay)"));
@@ -77,7 +77,7 @@ private slots:
         DocumentHostDouble host;
         FileCommands files(host);
         files.NewFileOnStart();
-        host.addLayer("SNARE1");
+        host.addBuiltin("SNARE1");
         host.saved = false;
         host.messages.answer = MessageAnswer::Cancel;
         QVERIFY(!files.NewFile(120, 4, 4, 4));
@@ -85,12 +85,12 @@ private slots:
                  std::string("Your rhythm has not been saved.  Do you wish to save it now?"));
         QCOMPARE(host.messages.titles.back(), std::string("Tabulon"));
         QVERIFY(host.messages.buttons.back() == MessageButtons::YesNoCancel);
-        QCOMPARE(host.layers.LayerCount(), 1);
+        QCOMPARE(host.docLayers.LayerCount(), 1);
         QCOMPARE(host.Song().Bars(), int16_t(1));
 
         host.messages.answer = MessageAnswer::No;
         QVERIFY(files.NewFile(120, 4, 4, 4));
-        QCOMPARE(host.layers.LayerCount(), 0);
+        QCOMPARE(host.docLayers.LayerCount(), 0);
         QCOMPARE(host.Song().Bars(), int16_t(4));
         QVERIFY(host.bFileSaved());
     }

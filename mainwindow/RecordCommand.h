@@ -1,0 +1,30 @@
+// The record command: asks where to write the loop and in which of the two formats (each
+// labelled with the size its file will have), then writes one pass of the loop with its
+// reverb as a WAV file, through the same code tabulon-render uses. A stale reverb is
+// rebuilt first, so the file always matches what the user hears.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tabulon {
+
+class WindowHost;
+
+class RecordCommand {
+public:
+    // documentPath gives the current document's path ("untitled.tbn" for a new rhythm),
+    // from which the proposed file name is made.
+    RecordCommand(WindowHost& host, std::function<QString()> documentPath);
+
+    // The Click of cmdRecord and of "&Record (Export)": stops the loop, asks, writes, and
+    // starts the loop again if it was playing. A cancelled dialog or a failed write ends
+    // without a message and leaves any existing file as it was.
+    void cmdRecord_Click();
+
+private:
+    WindowHost& host_;
+    std::function<QString()> documentPath_;
+};
+
+}  // namespace tabulon
