@@ -23,6 +23,8 @@
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
 #include "PlaceholderLayers.h"
+#include "PropertiesCommand.h"
+#include "RecordCommand.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -159,6 +161,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireTransport();
     wireReverb();
     wireWindowCommands();
+    wireFileCommands();
 
     load(options);
 }
@@ -642,6 +645,23 @@ void frmTabulon::chkReverb_StateChange(bool value) {
     } else {
         mnuReverb_Click(index);
     }
+}
+
+// ---- Document commands ------------------------------------------------------------------
+
+void frmTabulon::wireFileCommands() {
+    RecordCommand_ = std::make_unique<RecordCommand>(*this, [this] { return FileCommands_->CurrentFile(); });
+    PropertiesCommand_ = std::make_unique<PropertiesCommand>(*this, *FileCommands_);
+    auto both = [this](QToolButton* button, QAction* item, auto handler) {
+        if (button) connect(button, &QToolButton::clicked, this, handler);
+        if (item) connect(item, &QAction::triggered, this, handler);
+    };
+    both(cmdNew, mnuNew, [this] { PropertiesCommand_->NewCommand(); });
+    both(cmdOpen, mnuOpen, [this] { FileCommands_->OpenFile(QString::fromLatin1(FileCommands::kNoFile)); });
+    both(cmdSave, mnuSave, [this] { FileCommands_->SaveFile(false); });
+    both(nullptr, mnuSaveAs, [this] { FileCommands_->SaveFile(true); });
+    both(cmdRecord, mnuRecord, [this] { RecordCommand_->cmdRecord_Click(); });
+    both(cmdProperties, mnuProperties, [this] { PropertiesCommand_->PropertiesCommandClick(); });
 }
 
 // ---- Window commands, keys, layout ------------------------------------------------------

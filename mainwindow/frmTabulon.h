@@ -29,6 +29,8 @@ class QToolButton;
 namespace tabulon {
 
 class FileCommands;
+class PropertiesCommand;
+class RecordCommand;
 class GroupCheck;
 class RandomSource;
 class SoundSelect;
@@ -194,6 +196,8 @@ private:
     void wireTransport();
     void wireReverb();
     void wireWindowCommands();
+    // New, Open, Save, Save As, record and rhythm properties: the document commands.
+    void wireFileCommands();
 
     void load(const frmTabulonOptions& options);
     void readPlacement();
@@ -244,6 +248,8 @@ private:
     std::atomic<uint64_t> PositionGeneration_{0};
 
     std::unique_ptr<FileCommands> FileCommands_;
+    std::unique_ptr<RecordCommand> RecordCommand_;
+    std::unique_ptr<PropertiesCommand> PropertiesCommand_;
 };
 
 }  // namespace tabulon
