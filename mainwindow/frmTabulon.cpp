@@ -584,6 +584,7 @@ void frmTabulon::showPosition(uint64_t generation, int32_t bar, int32_t beat) {
         PosDisplay1_->StartPlay(int16_t(beat), 1, 1);
     else
         PosDisplay1_->MoveBeat(int16_t(bar), int16_t(beat));
+    emit positionShown(PosDisplay1_->PlayBar(), PosDisplay1_->PlayBeat());
 }
 
 // ---- Reverb -----------------------------------------------------------------------------

@@ -176,6 +176,8 @@ signals:
     // Timer1: the layer pointer and the add-note pointer show exactly when layerPointer is
     // true; the note review window's pointer shows when it is false.
     void pointersBlinked(bool layerPointer);
+    // The loop display has just shown the play position (bar, beat) the engine reported.
+    void positionShown(int bar, int beat);
     // "&Show Tips on Startup" changed: unchecked hides the hint panels and the review
     // window's hint at once.
     void tipsOptionChanged(bool showTips);

@@ -85,14 +85,13 @@ private slots:
         WindowUnderTest w;
         w->Song().SetStructure(4, 3, 4, 160);
         w->PosDisplay1().SetStructure(4, 3, 4);
+        std::vector<std::pair<int, int>> seen;
+        QObject::connect(w.window.get(), &frmTabulon::positionShown,
+                         [&](int bar, int beat) { seen.emplace_back(bar, beat); });
         emit w->PosDisplay1().barPlayClicked(3);  // the last bar
         QCOMPARE(w->PosDisplay1().PlayBar(), int16_t(4));
-        std::vector<std::pair<int, int>> seen{{4, 1}};
-        QVERIFY(waitFor([&] {
-            const std::pair<int, int> now{w->PosDisplay1().PlayBar(), w->PosDisplay1().PlayBeat()};
-            if (now != seen.back()) seen.push_back(now);
-            return seen.size() >= 5;
-        }));
+        QVERIFY(waitFor([&] { return seen.size() >= 5; }));
+        seen.resize(5);
         QCOMPARE(seen, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}, {1, 1}, {1, 2}}));
     }
 };

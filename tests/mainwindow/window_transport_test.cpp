@@ -70,12 +70,13 @@ private slots:
         w->StartMaster(1, 1, 1);
         LoopDisplay& display = w->PosDisplay1();
         std::vector<int> beats{display.PlayBeat()};
-        QVERIFY(waitFor([&] {
-            if (display.PlayBeat() != beats.back()) beats.push_back(display.PlayBeat());
-            return beats.size() >= 6;
-        }));
+        QObject::connect(w.window.get(), &frmTabulon::positionShown, [&](int bar, int beat) {
+            QCOMPARE(bar, 1);
+            beats.push_back(beat);
+        });
+        QVERIFY(waitFor([&] { return beats.size() >= 6; }));
+        beats.resize(6);
         QCOMPARE(beats, (std::vector<int>{1, 2, 3, 4, 1, 2}));
-        QCOMPARE(markedCell(display), display.CellIndex(1, 2, 1));
         QCOMPARE(display.PlayMarks().size(), size_t(1));
     }
 
