@@ -12,6 +12,7 @@
 #include "FileDialogPrompt.h"
 #include "MessagePrompt.h"
 #include "NewCheckBox.h"
+#include "SinglePrecision.h"
 #include "Slider.h"
 #include "Twips.h"
 #include "WaveImport.h"
@@ -134,11 +135,11 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     });
     connect(sldVolume_, &Slider::changed, this, [this](int32_t) {
         if (Track().IsAdded()) emit TrackChange();
-        emit VolumeChange(float(double(sldVolume_->Val()) / double(sldVolume_->Max())));
+        emit VolumeChange(mixcore::to_single(double(sldVolume_->Val()) / double(sldVolume_->Max())));
     });
     connect(sldPan_, &Slider::changed, this, [this](int32_t) {
         if (Track().IsAdded()) emit TrackChange();
-        emit PanChange(float(double(sldPan_->Val()) / double(sldPan_->Max())));
+        emit PanChange(mixcore::to_single(double(sldPan_->Val()) / double(sldPan_->Max())));
     });
 }
 

@@ -1,5 +1,6 @@
 // The smoothing filter and the distortion applied directly to a caller's buffer.
 #include "EffectKernels.h"
+#include "SinglePrecision.h"
 #include "mixcore.h"
 
 using mixcore::effects::distort_value;
@@ -19,7 +20,7 @@ void distort_buffer(int16_t* values, int32_t count, float exponent) {
     if (values == nullptr || count <= 0) return;
     const int32_t peak = find_buffer_max(values, count);
     if (peak == 0) return;
-    const double p = static_cast<float>(peak);
+    const double p = mixcore::to_single(double(peak));
     for (int32_t i = 0; i < count; ++i)
         values[i] = static_cast<int16_t>(
             truncate_toward_zero(distort_value(values[i], p, double{exponent})));

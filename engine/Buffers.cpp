@@ -6,6 +6,7 @@
 
 #include "EngineState.h"
 #include "Playback.h"
+#include "SinglePrecision.h"
 
 using mixcore::engine;
 
@@ -24,7 +25,7 @@ std::unique_ptr<T[]> zeroed(int32_t entries) {
 void fill_fade_ramp(float* ramp) {
     constexpr float step = 0.0022727272f;
     for (int32_t i = 0; i < kFadeFrames; ++i) {
-        const float gain = float(double(i) * double(step));
+        const float gain = mixcore::to_single(double(i) * double(step));
         ramp[880 - 2 * i] = gain;
         ramp[881 - 2 * i] = gain;
     }

@@ -4,6 +4,7 @@
 
 #include "EngineState.h"
 #include "PlaybackState.h"
+#include "SinglePrecision.h"
 
 namespace mixcore {
 
@@ -28,7 +29,7 @@ void fill_chunk(int k) {
     const float* ramp = e.fade_ramp.get();
     int16_t* chunk = e.chunk_buffers[k].get();
 
-    const float g = e.volume_squared * e.output_scale;
+    const float g = to_single(double(e.volume_squared) * double(e.output_scale));
     const long double gain = g;
     const long double reverb_amp = e.reverb_amp;
     const int32_t fade_start = loop_length - e.fade_length;

@@ -7,8 +7,10 @@
 #include <new>
 
 #include "EngineState.h"
+#include "SinglePrecision.h"
 
 using mixcore::engine;
+using mixcore::to_single;
 
 namespace {
 
@@ -94,14 +96,14 @@ int32_t set_scale(void) {
         e.peak_stale = false;
     }
     const int32_t peak = e.cached_peak;
-    e.output_scale = peak == 0 ? 0.9f : float(32768.0 / double(peak) * 0.9);
+    e.output_scale = peak == 0 ? 0.9f : to_single(32768.0 / double(peak) * 0.9);
     return peak;
 }
 
 void set_volume(float v) {
     // NaN counts as below 0.
     const float clamped = v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);
-    engine().volume_squared = float(std::pow(double(clamped), 2.0));
+    engine().volume_squared = to_single(std::pow(double(clamped), 2.0));
 }
 
 int32_t set_volume_multiple(float m) {

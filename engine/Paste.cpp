@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "EngineState.h"
+#include "SinglePrecision.h"
 
 using mixcore::engine;
+using mixcore::to_single;
 
 namespace {
 
@@ -27,8 +29,8 @@ PanGains gains_for(float volume, float pan, int16_t channels) {
     const double sine = std::sin(angle);
     const double cosine = std::cos(angle);
     PanGains g;
-    g.left = double(float((sine + cosine) * 0.70710678 * loudness * double(channels) * 0.5));
-    g.right = double(float((cosine - sine) * 0.70710678 * loudness * double(channels) * 0.5));
+    g.left = to_single((sine + cosine) * 0.70710678 * loudness * double(channels) * 0.5);
+    g.right = to_single((cosine - sine) * 0.70710678 * loudness * double(channels) * 0.5);
     if (volume < 0) {
         g.left = -g.left;
         g.right = -g.right;
@@ -142,7 +144,7 @@ float paste_loudness(float volume, float volume_multiple) {
     // Volumes act in whole steps of 1/volume_multiple; the curve is exponential, with
     // 0.5819767068693248 = 1/(e - 1) so that a full volume gives volume_multiple.
     const double steps = std::trunc(std::fabs(double(volume)));
-    return float(multiple * (std::exp(steps / multiple) - 1.0) * 0.5819767068693248);
+    return to_single(multiple * (std::exp(steps / multiple) - 1.0) * 0.5819767068693248);
 }
 
 int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position, int16_t channels,

@@ -12,8 +12,10 @@
 
 #include "EffectKernels.h"
 #include "EngineState.h"
+#include "SinglePrecision.h"
 
 using mixcore::engine;
+using mixcore::to_single;
 using mixcore::EngineState;
 using mixcore::effects::distort_value;
 using mixcore::effects::smooth_recursive;
@@ -58,13 +60,13 @@ void build_offset_table(EngineState& e, float rate, float depth, float phase) {
     const double period = std::trunc((1.0 / double{rate}) * kFramesPerSecond);
     if (!(period >= 1.0)) return;
 
-    const double period_single = static_cast<float>(period);
-    const double offset0 = static_cast<float>(-double{depth} * std::sin(double{phase} * kTwoPi));
+    const double period_single = to_single(period);
+    const double offset0 = to_single(-double{depth} * std::sin(double{phase} * kTwoPi));
     const int64_t computed = period < static_cast<double>(frames) ? static_cast<int64_t>(period)
                                                                   : frames;
     for (int64_t j = 0; j < computed; ++j) {
         const double angle = (static_cast<double>(j) / period_single + double{phase}) * kTwoPi;
-        table[j] = static_cast<float>(double{depth} * std::sin(angle) + offset0);
+        table[j] = to_single(double{depth} * std::sin(angle) + offset0);
     }
     for (int64_t j = computed; j < frames; ++j) table[j] = table[j - computed];
 }
@@ -112,7 +114,7 @@ void session_distort(float exponent) {
     if (!e.session_open) return;
     const int64_t peak = session_peak(e);
     if (peak == 0) return;
-    const double p = static_cast<float>(peak);
+    const double p = to_single(static_cast<double>(peak));
     for (int32_t& v : e.session_buffer)
         v = truncate_to_int32(distort_value(static_cast<double>(v), p, double{exponent}));
 }
@@ -136,7 +138,7 @@ void session_delay(const int16_t* samples, int32_t delay, float gain, float rate
         const int64_t k = floor_frames(e.lfo_table[i]);
         const double f = double{e.lfo_table[i]} - static_cast<double>(k);
         // A stereo tap weighs the earlier frame with (1 - f) held in single precision.
-        const double near_weight = channels == 1 ? 1.0 - f : double{static_cast<float>(1.0 - f)};
+        const double near_weight = channels == 1 ? 1.0 - f : double{to_single(1.0 - f)};
         for (int ch = 0; ch < channels; ++ch) {
             int32_t& s = e.session_buffer[(delay + i) * channels + ch];
             const double x0 = frame_value(samples, frames, channels, i + k, ch);
@@ -177,13 +179,13 @@ void session_tail_fade(int32_t count) {
     if (!e.session_open || count <= 0) return;
     const int64_t frames = e.session_frames;
     const int64_t m = std::min<int64_t>(count, frames);  // a longer fade covers the whole session
-    const double m_single = static_cast<float>(m);
+    const double m_single = to_single(static_cast<double>(m));
     const int channels = e.session_channels;
     for (int64_t i = 0; i < m; ++i) {
         const double w = std::pow(static_cast<double>(i) / m_single, 2.0);
         int32_t* frame = e.session_buffer.data() + (frames - 1 - i) * channels;
         frame[0] = truncate_to_int32(frame[0] * w);
-        if (channels == 2) frame[1] = truncate_to_int32(frame[1] * double{static_cast<float>(w)});
+        if (channels == 2) frame[1] = truncate_to_int32(frame[1] * double{to_single(w)});
     }
 }
 
@@ -192,7 +194,7 @@ void session_dump(int16_t* dest) {
     if (!e.session_open) return;
     if (dest != nullptr) {
         const int64_t peak = session_peak(e);
-        const double k = peak == 0 ? 0.0 : double{static_cast<float>(32768.0 / peak * 0.9)};
+        const double k = peak == 0 ? 0.0 : double{to_single(32768.0 / peak * 0.9)};
         for (int32_t i = 0; i < e.session_length; ++i)
             dest[i] = static_cast<int16_t>(truncate_toward_zero(e.session_buffer[i] * k));
     }

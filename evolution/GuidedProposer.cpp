@@ -5,6 +5,7 @@
 
 #include "NoteExpansion.h"
 #include "RandomSource.h"
+#include "SinglePrecision.h"
 #include "clsNoteInfo.h"
 #include "clsSongStructure.h"
 #include "clsTrack.h"
@@ -255,8 +256,8 @@ Proposal GuidedProposer::Propose(const clsTrack& layer, const RhythmShape& shape
     if (!options.NormalNotes) {
         const double r1 = random.next();
         const double r2 = random.next();
-        proposal.Volume = float(0.35 + 0.3 * r1);
-        proposal.Pan = float(2.0 * r2 - 1.0);
+        proposal.Volume = mixcore::to_single(0.35 + 0.3 * r1);
+        proposal.Pan = mixcore::to_single(2.0 * r2 - 1.0);
     }
     const std::vector<Candidate> candidates = Candidates(layer, shape, options);
     double total = 0.0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SinglePrecision.h"
 #include "clsNoteInfo.h"
 #include "clsTrack.h"
 
@@ -55,7 +56,7 @@ int NoteReview::SliderValueOf(float value) {
 }
 
 float NoteReview::ValueOfSlider(int position) {
-    return float(double(position) / 100.0);
+    return mixcore::to_single(double(position) / 100.0);
 }
 
 clsNoteInfo* NoteReview::RemixNote(clsTrack& layer) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RandomSource.h"
+#include "SinglePrecision.h"
 
 namespace tabulon {
 
@@ -35,8 +36,8 @@ Proposal UniformProposer::Propose(const clsTrack& /*layer*/, const RhythmShape& 
     } else {
         const float r1 = random.next();
         const float r2 = random.next();
-        p.Volume = float(0.35 + 0.3 * double(r1));
-        p.Pan = float(2.0 * double(r2) - 1.0);
+        p.Volume = mixcore::to_single(0.35 + 0.3 * double(r1));
+        p.Pan = mixcore::to_single(2.0 * double(r2) - 1.0);
     }
     if (options.SingleNotes) {
         p.AllBars = p.AllBeats = p.AllTicks = false;

@@ -6,6 +6,7 @@
 #include "Numerics.h"
 #include "RhythmFile.h"
 #include "SampleImage.h"
+#include "SinglePrecision.h"
 #include "WaveResourceProvider.h"
 #include "mixcore.h"
 
@@ -39,7 +40,7 @@ void pasteClick(ClickRecord& click, int32_t position) {
     click.Position = position;
     if (click.SampleCount <= 0) return;
     paste_buffer(click.SampleData.data(), click.SampleCount, position, click.SampleChannels,
-                 float(double(click.Volume) * 100.0), click.Pan, click.PitchRatio);
+                 mixcore::to_single(double(click.Volume) * 100.0), click.Pan, click.PitchRatio);
 }
 
 }  // namespace

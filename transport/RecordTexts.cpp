@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "PathNames.h"
+#include "SinglePrecision.h"
 
 namespace tabulon {
 
@@ -12,7 +13,7 @@ namespace {
 // exact value of the float, half to even.
 std::string oneDecimal(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f", double(float(value)));
+    std::snprintf(text, sizeof text, "%.1f", double(mixcore::to_single(value)));
     return text;
 }
 
