@@ -22,9 +22,11 @@
 #include "FileDialogPrompt.h"
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
+#include "MidiExportCommand.h"
 #include "PlaceholderLayers.h"
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
+#include "ProposerChoice.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -157,11 +159,14 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     PlaceholderLayers_ = std::make_unique<PlaceholderLayers>(*picTrackBed);
     Layers_ = PlaceholderLayers_.get();
     FileCommands_ = std::make_unique<FileCommands>(*this);
+    Proposers_ = std::make_unique<ProposerChoice>();
 
     wireTransport();
     wireReverb();
     wireWindowCommands();
     wireFileCommands();
+    wireMidiExport();
+    wireProposerChoice();
 
     load(options);
 }
@@ -663,6 +668,22 @@ void frmTabulon::wireFileCommands() {
     both(nullptr, mnuSaveAs, [this] { FileCommands_->SaveFile(true); });
     both(cmdRecord, mnuRecord, [this] { RecordCommand_->cmdRecord_Click(); });
     both(cmdProperties, mnuProperties, [this] { PropertiesCommand_->PropertiesCommandClick(); });
+}
+
+// ---- MIDI export -----------------------------------------------------------------------
+
+// "Export &MIDI..." under the record command; the proposed name follows the open document.
+void frmTabulon::wireMidiExport() {
+    MidiExport_ = std::make_unique<MidiExportCommand>(*this, [this] { return FileCommands_->CurrentFile(); });
+    mnuExportMidi = MidiExport_->addMenuItem(*mnuFile, mnuRecord);
+}
+
+// ---- Guided proposals ------------------------------------------------------------------
+
+// "&Guided Proposals" under the two proposal options. The choice is the proposer the
+// proposal commands are given; the item only switches what it proposes with.
+void frmTabulon::wireProposerChoice() {
+    mnuGuidedProposals = Proposers_->addMenuItem(*mnuOptions, mnuSingleNotes);
 }
 
 // ---- Window commands, keys, layout ------------------------------------------------------

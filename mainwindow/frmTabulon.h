@@ -32,6 +32,8 @@ class FileCommands;
 class PropertiesCommand;
 class RecordCommand;
 class GroupCheck;
+class MidiExportCommand;
+class ProposerChoice;
 class RandomSource;
 class SoundSelect;
 
@@ -97,6 +99,9 @@ public:
     RandomSource& Random() { return *Random_; }
     // New, Open, Save and the unsaved-changes question.
     FileCommands& Files() { return *FileCommands_; }
+    // "&Guided Proposals": the proposer the proposal commands use, uniform or guided.
+    ProposerChoice& Proposers() { return *Proposers_; }
+    MidiExportCommand& MidiExport() { return *MidiExport_; }
 
     // The reverb preset chosen last, 0 to 2.
     int16_t ReverbTypeIndex() const { return ReverbTypeIndex_; }
@@ -112,6 +117,7 @@ public:
     QAction* mnuSave = nullptr;
     QAction* mnuSaveAs = nullptr;
     QAction* mnuRecord = nullptr;
+    QAction* mnuExportMidi = nullptr;
     QAction* mnuProperties = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuOptions = nullptr;
@@ -121,6 +127,7 @@ public:
     std::array<QAction*, 3> mnuReverb{};
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
+    QAction* mnuGuidedProposals = nullptr;
     QAction* mnuExplain = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuContents = nullptr;
@@ -200,6 +207,8 @@ private:
     void wireWindowCommands();
     // New, Open, Save, Save As, record and rhythm properties: the document commands.
     void wireFileCommands();
+    void wireMidiExport();
+    void wireProposerChoice();
 
     void load(const frmTabulonOptions& options);
     void readPlacement();
@@ -252,6 +261,8 @@ private:
     std::unique_ptr<FileCommands> FileCommands_;
     std::unique_ptr<RecordCommand> RecordCommand_;
     std::unique_ptr<PropertiesCommand> PropertiesCommand_;
+    std::unique_ptr<MidiExportCommand> MidiExport_;
+    std::unique_ptr<ProposerChoice> Proposers_;
 };
 
 }  // namespace tabulon
