@@ -85,10 +85,11 @@ private slots:
         QStringList bar;
         for (QAction* action : w->menuBar()->actions()) bar << action->text();
         QCOMPARE(bar, (QStringList{"&File", "&Options", "&Help"}));
-        QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)", "-",
-                                                      "Rhythm &Properties", "-", "E&xit"}));
+        QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
+                                                      "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "-", "&Normal Notes",
-                                                         "&Single Notes", "-", "&Explain Options"}));
+                                                         "&Single Notes", "&Guided Proposals", "-",
+                                                         "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
                  (QStringList{"&Off [x]", "-", "1 Tick Delay", "3 Tick Delay", "Multiple Delay"}));
         QCOMPARE(captionsOf(w->mnuHelp), (QStringList{"&Contents", "&Show Tips on Startup [x]", "-", "&About Tabulon",
