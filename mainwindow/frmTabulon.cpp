@@ -19,6 +19,9 @@
 #include <QToolButton>
 
 #include "FileCommands.h"
+#include "HelpWindow.h"
+#include "WebPage.h"
+#include "frmAbout.h"
 #include "FileDialogPrompt.h"
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
@@ -167,6 +170,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireFileCommands();
     wireMidiExport();
     wireProposerChoice();
+    wireShellCommands();
 
     load(options);
 }
@@ -790,6 +794,25 @@ void frmTabulon::SetTrackTray() {
         scrTracks->setValue(0);
         scrTracks->setEnabled(false);
     }
+}
+
+// ---- Help, About box, the maker's page ---------------------------------------------------
+
+void frmTabulon::wireShellCommands() {
+    OpenUrl = DesktopOpener();
+    connect(mnuContents, &QAction::triggered, this, [this] { ShowHelp(0); });
+    connect(mnuExplain, &QAction::triggered, this, [this] { ShowHelp(kHelpExplainOptions); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this, Random_->seed()); });
+    connect(mnuWeb, &QAction::triggered, this, [this] { OpenQuillfenWeb(Messages(), OpenUrl); });
+}
+
+void frmTabulon::ShowHelp(int context) {
+    // One help window for the program's life; it closes with the main window.
+    if (!Help_) Help_ = new HelpWindow(this, Messages());
+    if (context == 0)
+        Help_->showContents();
+    else
+        Help_->showContext(context);
 }
 
 }  // namespace tabulon

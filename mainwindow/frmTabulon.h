@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -34,6 +36,7 @@ class RecordCommand;
 class GroupCheck;
 class MidiExportCommand;
 class ProposerChoice;
+class HelpWindow;
 class RandomSource;
 class SoundSelect;
 
@@ -97,6 +100,11 @@ public:
     void setLayers(LayerAccess* layers);
     // The program's random generator, seeded from the clock at start.
     RandomSource& Random() { return *Random_; }
+
+    // ---- Help, About box, the maker's page (wireShellCommands) -------------------------
+    void ShowHelp(int context) override;
+    // How "&Quillfen on the Web" opens the README; tests replace it.
+    std::function<bool(const QUrl&)> OpenUrl;
     // New, Open, Save and the unsaved-changes question.
     FileCommands& Files() { return *FileCommands_; }
     // "&Guided Proposals": the proposer the proposal commands use, uniform or guided.
@@ -209,6 +217,7 @@ private:
     void wireFileCommands();
     void wireMidiExport();
     void wireProposerChoice();
+    void wireShellCommands();
 
     void load(const frmTabulonOptions& options);
     void readPlacement();
@@ -263,6 +272,7 @@ private:
     std::unique_ptr<PropertiesCommand> PropertiesCommand_;
     std::unique_ptr<MidiExportCommand> MidiExport_;
     std::unique_ptr<ProposerChoice> Proposers_;
+    QPointer<HelpWindow> Help_;
 };
 
 }  // namespace tabulon
