@@ -33,6 +33,9 @@ constexpr int kFrameHeight = 405;
 
 const char* const kSection = "Mutant";
 
+// The program's settings, under its application name.
+QSettings programSettings() { return QSettings(QStringLiteral("Tabulonia"), QStringLiteral("Tabulonia")); }
+
 const QColor kHintColour(255, 255, 225);
 const QColor kShadowColour(128, 128, 128);
 
@@ -258,7 +261,7 @@ TwipsRect frmMutant::Bounds() const {
 
 void frmMutant::loadPosition() {
     PositionLoaded_ = true;
-    QSettings settings;
+    QSettings settings = programSettings();
     settings.beginGroup(kSection);
     const TwipsRect main = twipsOf(Host_.Window()->frameGeometry());
     bool okLeft = false, okTop = false;
@@ -271,7 +274,7 @@ void frmMutant::loadPosition() {
 }
 
 void frmMutant::savePosition() const {
-    QSettings settings;
+    QSettings settings = programSettings();
     settings.beginGroup(kSection);
     const TwipsRect r = Bounds();
     settings.setValue("Left", QString::number(r.Left));

@@ -26,6 +26,10 @@
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
 #include "MidiExportCommand.h"
+#include "NoteEditMenu.h"
+#include "ProposalCommands.h"
+#include "UniformProposer.h"
+#include "frmMutant.h"
 #include "PlaceholderLayers.h"
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
@@ -171,6 +175,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireMidiExport();
     wireProposerChoice();
     wireShellCommands();
+    wireEvolution();
 
     load(options);
 }
@@ -813,6 +818,32 @@ void frmTabulon::ShowHelp(int context) {
         Help_->showContents();
     else
         Help_->showContext(context);
+}
+
+// ---- Note proposals, review and editing ------------------------------------------------
+
+void frmTabulon::wireEvolution() {
+    // The uniform proposer until another is chosen (ProposalCommands::setProposer).
+    DefaultProposer_ = std::make_unique<UniformProposer>();
+    frmMutant_ = new frmMutant(*this, this);
+    Proposals_ = new ProposalCommands(*this, *frmMutant_, *DefaultProposer_, *Random_, this);
+    NoteEdits_ = new NoteEditMenu(*this, *frmMutant_, this);
+    // "&Guided Proposals" chooses between the uniform and the guided proposer.
+    if (Proposers_) Proposals_->setProposer(*Proposers_);
+
+    connect(cmdAddRandomNote, &QToolButton::clicked, Proposals_, &ProposalCommands::AddRandomNote);
+    connect(PosDisplay1_, &LoopDisplay::noteClicked, frmMutant_, &frmMutant::NoteClick);
+    connect(this, &frmTabulon::pointersBlinked, frmMutant_, &frmMutant::BlinkPointer);
+    connect(this, &frmTabulon::tipsOptionChanged, frmMutant_, [this](bool showTips) {
+        if (!showTips) frmMutant_->ShowTip(false);
+    });
+    // Closing the main window closes the review window: its place is remembered and a
+    // pending review resolved.
+    connect(this, &frmTabulon::closingWindows, frmMutant_, &QWidget::close);
+}
+
+void frmTabulon::DealWithMe() {
+    if (frmMutant_ != nullptr && frmMutant_->isVisible()) frmMutant_->DealWithMe();
 }
 
 }  // namespace tabulon

@@ -33,6 +33,10 @@ namespace tabulon {
 class FileCommands;
 class PropertiesCommand;
 class RecordCommand;
+class NoteEditMenu;
+class NoteProposer;
+class ProposalCommands;
+class frmMutant;
 class GroupCheck;
 class MidiExportCommand;
 class ProposerChoice;
@@ -110,6 +114,13 @@ public:
     // "&Guided Proposals": the proposer the proposal commands use, uniform or guided.
     ProposerChoice& Proposers() { return *Proposers_; }
     MidiExportCommand& MidiExport() { return *MidiExport_; }
+
+    // ---- Note proposals, the note review window and the note list (wireEvolution) ----
+    frmMutant& Mutant() { return *frmMutant_; }
+    ProposalCommands& Proposals() { return *Proposals_; }
+    NoteEditMenu& NoteEdits() { return *NoteEdits_; }
+    // Resolves the note under review when the review window shows one.
+    void DealWithMe() override;
 
     // The reverb preset chosen last, 0 to 2.
     int16_t ReverbTypeIndex() const { return ReverbTypeIndex_; }
@@ -218,6 +229,7 @@ private:
     void wireMidiExport();
     void wireProposerChoice();
     void wireShellCommands();
+    void wireEvolution();
 
     void load(const frmTabulonOptions& options);
     void readPlacement();
@@ -273,6 +285,12 @@ private:
     std::unique_ptr<MidiExportCommand> MidiExport_;
     std::unique_ptr<ProposerChoice> Proposers_;
     QPointer<HelpWindow> Help_;
+
+    // Note proposals and their review.
+    std::unique_ptr<NoteProposer> DefaultProposer_;
+    frmMutant* frmMutant_ = nullptr;
+    ProposalCommands* Proposals_ = nullptr;
+    NoteEditMenu* NoteEdits_ = nullptr;
 };
 
 }  // namespace tabulon

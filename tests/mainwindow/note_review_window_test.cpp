@@ -20,48 +20,17 @@
 #include "NoteEditMenu.h"
 #include "ProposalCommands.h"
 #include "RandomSource.h"
+#include "ReferenceDraws.h"
 #include "Slider.h"
 #include "UniformProposer.h"
 #include "frmMutant.h"
 
 using namespace tabulon;
 using tabulon::testing::HostDouble;
+using tabulon::testing::ReferenceDraws;
+using tabulon::testing::proposalOf;
 
 namespace {
-
-// The proposals of a seed worked out from the generator's definition alone: a draw is the
-// twister's next word shifted right by 8, over 2^24; volume, pan, the three repeats, bar,
-// beat, tick in that order, each option skipping its draws.
-class ReferenceDraws {
-public:
-    explicit ReferenceDraws(uint32_t seed) : twister_(seed) {}
-    double next() { return double(twister_() >> 8) / 16777216.0; }
-
-    Proposal propose(int bars, int beats, int ticks, ProposalOptions o) {
-        Proposal p;
-        if (!o.NormalNotes) {
-            p.Volume = float(0.35 + 0.3 * next());
-            p.Pan = float(2.0 * next() - 1.0);
-        }
-        if (!o.SingleNotes) {
-            p.AllBars = next() < double(0.85f);
-            p.AllBeats = next() < double(0.02f);
-            p.AllTicks = next() < double(0.005f);
-        }
-        if (bars == 1) p.AllBars = true;
-        p.Bar = int16_t(std::floor(next() * bars) + 1);
-        p.Beat = int16_t(std::floor(next() * beats) + 1);
-        p.Tick = int16_t(std::floor(next() * ticks) + 1);
-        return p;
-    }
-
-private:
-    std::mt19937 twister_;
-};
-
-Proposal proposalOf(const clsNoteInfo& n) {
-    return {n.RootBar(), n.Beat(), n.Tick(), n.Volume(), n.Pan(), n.AllBars(), n.AllBeats(), n.AllTicks()};
-}
 
 int mutantCount(const clsTrack& t) {
     int n = 0;
@@ -162,7 +131,7 @@ class NoteReviewWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QSettings().clear(); }
+    void init() { QSettings("Tabulonia", "Tabulonia").clear(); }
 
     // Seed 12345 gives, proposal after proposal, exactly the notes the generator's
     // definition gives, whatever the shape and options; the random button spends one draw
@@ -586,7 +555,7 @@ private slots:
         const TwipsRect at = s.review.Bounds();
         s.review.close();
         QCOMPARE(s.track(1).NoteCount(), int16_t(0));  // closing deletes the proposal
-        QSettings settings;
+        QSettings settings("Tabulonia", "Tabulonia");
         QCOMPARE(settings.value("Mutant/Left").toString(), QString::number(at.Left));
         QCOMPARE(settings.value("Mutant/Top").toString(), QString::number(at.Top));
 
