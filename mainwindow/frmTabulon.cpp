@@ -837,9 +837,6 @@ void frmTabulon::wireEvolution() {
     connect(this, &frmTabulon::tipsOptionChanged, frmMutant_, [this](bool showTips) {
         if (!showTips) frmMutant_->ShowTip(false);
     });
-    // Closing the main window closes the review window: its place is remembered and a
-    // pending review resolved.
-    connect(this, &frmTabulon::closingWindows, frmMutant_, &QWidget::close);
 }
 
 void frmTabulon::DealWithMe() {
