@@ -173,9 +173,9 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireWindowCommands();
     wireFileCommands();
     wireMidiExport();
-    wireProposerChoice();
     wireShellCommands();
     wireEvolution();
+    wireProposerChoice();
 
     load(options);
 }
@@ -693,6 +693,7 @@ void frmTabulon::wireMidiExport() {
 // proposal commands are given; the item only switches what it proposes with.
 void frmTabulon::wireProposerChoice() {
     mnuGuidedProposals = Proposers_->addMenuItem(*mnuOptions, mnuSingleNotes);
+    if (Proposals_ != nullptr) Proposals_->setProposer(*Proposers_);
 }
 
 // ---- Window commands, keys, layout ------------------------------------------------------

@@ -5,8 +5,17 @@
 #include <QSettings>
 #include <QTest>
 
+#include <QToolButton>
+#include <cmath>
+
+#include "GuidedProposer.h"
+#include "HostDouble.h"
+#include "ProposalCommands.h"
 #include "ProposerChoice.h"
+#include "RandomSource.h"
 #include "WindowFixture.h"
+#include "clsNoteInfo.h"
+#include "frmMutant.h"
 
 using namespace tabulon;
 using namespace tabulon::testing;
@@ -46,6 +55,46 @@ private slots:
         }
         WindowUnderTest w;
         QVERIFY(!w->mnuGuidedProposals->isChecked());
+    }
+
+    // The proposal commands propose with the choice: off, the uniform proposals (the
+    // evolution tests check them draw for draw); on, with the session seeded, the random
+    // button spends its first draw on the layer and the guided proposer the rest.
+    void guidedProposalOnTheRandomButton() {
+        qputenv("TABULON_SEED", "4711");
+        WindowUnderTest w;
+        LayersDouble layers{*w, *w->picTrackBed};
+        w->setLayers(&layers);
+        QCOMPARE(&w->Proposals().proposer(), static_cast<NoteProposer*>(&w->Proposers()));
+        for (const char* key : {"KICK1", "SNARE1", "CHHAT1"}) {
+            TrackController& strip = layers.AddLayer();
+            strip.Track().LoadTrackWave(key, true);
+            strip.Track().setIsAdded(true);
+            strip.setLoaded(true);
+        }
+        w->setRandomNoteEnabled(true);
+        w->mnuGuidedProposals->trigger();
+
+        RandomSource reference(4711);
+        const int layer = int(std::floor(reference.next() * 3)) + 1;
+        const clsSongStructure& song = w->Song();
+        GuidedProposer guided;
+        const Proposal expected = guided.Propose(layers.Strip(layer).Track(),
+                                                 {song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()}, {}, reference);
+        QTest::mouseClick(w->cmdAddRandomNote, Qt::LeftButton);
+        const clsNoteInfo* note = layers.Strip(layer).Track().MutantNote();
+        QVERIFY(note);
+        QCOMPARE(note->RootBar(), expected.Bar);
+        QCOMPARE(note->Beat(), expected.Beat);
+        QCOMPARE(note->Tick(), expected.Tick);
+        QCOMPARE(note->Volume(), expected.Volume);
+        QCOMPARE(note->Pan(), expected.Pan);
+        QCOMPARE(note->AllBars(), expected.AllBars);
+        QCOMPARE(note->AllBeats(), expected.AllBeats);
+        QCOMPARE(note->AllTicks(), expected.AllTicks);
+        w->Mutant().hide();
+        w->setLayers(nullptr);
+        qunsetenv("TABULON_SEED");
     }
 };
 
