@@ -46,6 +46,13 @@ public:
     virtual void HideAddInfo() {}
     // The Delete key: deletes the selected layer after its confirmation question.
     virtual void DeleteSelectedLayer() {}
+    // After a document's layers were added: the loop display refilled from the unmuted
+    // layers, the empty strip at the bottom, the first unmuted layer selected.
+    virtual void LayersAdded() {}
+    // The loop display cleared and refilled from the unmuted layers.
+    virtual void ResetLoopDisplay() {}
+    // Both hint panels hidden at once (tips switched off).
+    virtual void HideHints() {}
 };
 
 class WindowHost {

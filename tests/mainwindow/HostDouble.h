@@ -4,9 +4,14 @@
 // loop and counts what it was asked, and prompts that tests answer.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QString>
+#include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -16,6 +21,7 @@
 #include "LoopDisplay.h"
 #include "LoopInfo.h"
 #include "PromptDoubles.h"
+#include "SoundSelect.h"
 #include "StatusBar.h"
 #include "TrackController.h"
 #include "Twips.h"
@@ -113,6 +119,7 @@ public:
         statusBar_->setGeometry(rectTw(0, 6600, 9000, 300));
         stripBed_->setGeometry(rectTw(120, 2700, 6735, 3800));
         setStructure(2, 4, 4, 120);
+        makePanelControls();
     }
     ~HostDouble() override {
         play_stop();
@@ -139,19 +146,25 @@ public:
     LoopInfo& Info() override { return info_; }
     clsReverbMonitor& ReverbMonitor() override { return reverb_; }
     void StopAll() override {
+        log << "StopAll";
         play_stop();
         display_->StopPlay();
         playing = false;
         ++stops;
     }
     void StopSound() override {
+        log << "StopSound";
         play_stop();
         display_->StopPlay();
     }
     void StartMaster(int16_t bar, int16_t beat, int16_t tick) override {
         ++starts;
+        log << QString("StartMaster(%1,%2,%3)").arg(bar).arg(beat).arg(tick);
         lastStart = {bar, beat, tick};
-        if (reverb_.MasterChanged()) reverb_.UpdateReverb(*statusBar_, song_.UnitDelay());
+        if (reverb_.MasterChanged()) {
+            reverb_.UpdateReverb(*statusBar_, song_.UnitDelay());
+            ++reverbRebuilds;
+        }
         if (play_start(song_.Bars(), song_.BeatsPerBar()) != 0) {
             messages.ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
             return;
@@ -169,10 +182,12 @@ public:
     }
     void DisableForm() override {
         ++disables;
+        log << "DisableForm";
         window_.setEnabled(false);
     }
     void EnableForm() override {
         ++enables;
+        log << "EnableForm";
         window_.setEnabled(true);
     }
     bool bFileSaved() const override { return saved; }
@@ -181,7 +196,7 @@ public:
     LoopDisplay& PosDisplay1() override { return *display_; }
     MessagePrompt& Messages() override { return messages; }
     FileDialogPrompt& Dialogs() override { return dialogs; }
-    LayerAccess& Layers() override { return layers; }
+    LayerAccess& Layers() override { return panel ? *panel : static_cast<LayerAccess&>(layers); }
     bool ShowTips() const override { return tips; }
     bool NormalNotesChecked() const override { return normalNotes; }
     bool SingleNotesChecked() const override { return singleNotes; }
@@ -204,7 +219,53 @@ public:
     ScriptedMessages messages;
     ScriptedDialogs dialogs;
 
+    // ---- The layers panel's controls, for testing the panel itself ----------------------
+    // Plug the panel in as `panel`; Layers() then answers with it instead of `layers`.
+    LayerAccess* panel = nullptr;
+    QWidget* picTracks = nullptr;
+    QWidget* picTrackHeader = nullptr;
+    QToolButton* cmdMuteAll = nullptr;
+    QToolButton* cmdAllOn = nullptr;
+    QToolButton* cmdAddRandomNote = nullptr;
+    SoundSelect* SoundSelect1 = nullptr;
+    QScrollBar* scrTracks = nullptr;
+    QWidget* picTrackBed = nullptr;
+    QAction* mnuNormalNotes = nullptr;
+    QAction* mnuSingleNotes = nullptr;
+    // The transport calls and form disabling in order, and the starts that rebuilt a stale reverb.
+    QStringList log;
+    int reverbRebuilds = 0;
+    QStringList takeLog() {
+        QStringList out = log;
+        log.clear();
+        return out;
+    }
+
 private:
+    // The layers area as the window lays it out: header with the buttons and the hidden
+    // chooser, the scroll bar, the bed below the header.
+    void makePanelControls() {
+        picTracks = new QWidget(&window_);
+        picTracks->setGeometry(rectTw(60, 2880, 6975, 3135));
+        picTrackHeader = new QWidget(picTracks);
+        picTrackHeader->setGeometry(rectTw(30, 30, 6915, 1020));
+        cmdMuteAll = new QToolButton(picTrackHeader);
+        cmdAllOn = new QToolButton(picTrackHeader);
+        cmdAddRandomNote = new QToolButton(picTrackHeader);
+        cmdAddRandomNote->setEnabled(false);
+        SoundSelect1 = new SoundSelect(picTrackHeader);
+        SoundSelect1->hide();
+        scrTracks = new QScrollBar(Qt::Vertical, picTracks);
+        scrTracks->setGeometry(rectTw(6480, 1080, 315, 1815));
+        scrTracks->setMaximum(0);
+        scrTracks->setEnabled(false);
+        picTrackBed = new QWidget(picTracks);
+        picTrackBed->setGeometry(rectTw(0, 1140, 6675, 1875));
+        auto* options = new QMenu("&Options", &window_);
+        mnuNormalNotes = options->addAction("&Normal Notes");
+        mnuSingleNotes = options->addAction("&Single Notes");
+    }
+
     QWidget window_;
     LoopDisplay* display_ = new LoopDisplay(&window_);
     StatusBar* statusBar_ = new StatusBar(&window_);

@@ -1,0 +1,292 @@
+// The strips of the layers panel: creation from the template, numbering, layout, scrolling,
+// removal, and the queries on the list of layers.
+#include "LayerPanel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <algorithm>
+#include <stdexcept>
+
+#include "LayerHint.h"
+#include "LoopDisplay.h"
+#include "SoundSelect.h"
+#include "StatusBar.h"
+#include "TrackController.h"
+#include "Twips.h"
+#include "clsTrack.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr double kNewLayerInfoLeft = 3240;  // twips
+constexpr double kAddInfoLeft = 420;
+constexpr double kAddInfoTop = 375;
+constexpr double kBedSpareHeight = 800;
+constexpr double kBedGapBelowHeader = 120;
+
+}  // namespace
+
+LayerPanel::LayerPanel(WindowHost& host, const LayerPanelControls& controls, QObject* parent)
+    : QObject(parent), host_(host), controls_(controls) {
+    QWidget* bed = controls_.picTrackBed;
+
+    // The template strip: never shown, the model every new strip copies its width from.
+    auto* templateStrip = new TrackController(bed);
+    templateStrip->hide();
+    TC_.push_back(templateStrip);
+    attachLayer(*templateStrip);
+
+    newLayerInfo_ = new LayerHint(bed, LayerHint::Pointer::Left, "Click Here ...", "to start a new layer.",
+                                  "When the menu appears, choose an instrument for the new layer.");
+    newLayerInfo_->move(pointTw(kNewLayerInfoLeft, 0));
+    newLayerInfo_->hide();
+    addInfo_ = new LayerHint(bed, LayerHint::Pointer::Up, "Now Click Here ...", "to add a NEW note to this layer.",
+                             "When the note appears, keep it if you like it, or delete it if you don't.");
+    addInfo_->move(pointTw(kAddInfoLeft, kAddInfoTop));
+    addInfo_->hide();
+
+    mnuTrackContext_ = new QMenu(bed);
+    mnuSoloLayer_ = mnuTrackContext_->addAction("Solo");
+    mnuDeleteLayer_ = mnuTrackContext_->addAction("Delete");
+    connect(mnuSoloLayer_, &QAction::triggered, this, &LayerPanel::mnuSoloLayer_Click);
+    connect(mnuDeleteLayer_, &QAction::triggered, this, &LayerPanel::mnuDeleteLayer_Click);
+
+    connect(controls_.SoundSelect1, &SoundSelect::ClickSelect, this, &LayerPanel::SoundSelect1_ClickSelect);
+    connect(controls_.cmdMuteAll, &QAbstractButton::clicked, this, &LayerPanel::cmdMuteAll_Click);
+    connect(controls_.cmdAllOn, &QAbstractButton::clicked, this, &LayerPanel::cmdAllOn_Click);
+    connect(controls_.scrTracks, &QScrollBar::valueChanged, this, &LayerPanel::scrTracks_Change);
+    // A click on either option toggles its check mark; the next proposal reads it.
+    for (QAction* option : {controls_.mnuNormalNotes, controls_.mnuSingleNotes})
+        if (option) option->setCheckable(true);
+
+    bedTopAtZeroTw_ = controls_.picTrackHeader ? twips(controls_.picTrackHeader->height()) + kBedGapBelowHeader
+                                               : twips(bed->y());
+    ConfirmNewTrack();
+}
+
+LayerPanel::~LayerPanel() = default;
+
+// ---- LayerAccess --------------------------------------------------------------------------
+
+TrackController& LayerPanel::Strip(int layer) {
+    if (layer < 1 || layer > LayerCount() || !TC(TrackControls_[size_t(layer - 1)]))
+        throw std::out_of_range("there is no layer " + std::to_string(layer));
+    return *TC(TrackControls_[size_t(layer - 1)]);
+}
+
+int LayerPanel::SelectedLayer() const {
+    const int16_t index = SelectedTrackIndex();
+    return index < 0 ? 0 : TrackNumFromIndex(index);
+}
+
+void LayerPanel::SelectLayer(int layer) { Strip(layer).setSelected(true); }
+
+bool LayerPanel::AllLayersMuted() const {
+    return std::none_of(TrackControls_.begin(), TrackControls_.end(), [this](int16_t index) {
+        TrackController* strip = TC(index);
+        return strip && !strip->Muted();
+    });
+}
+
+TrackController& LayerPanel::AddLayer() {
+    ConfirmNewTrack();
+    // The empty strip at the bottom becomes the layer; a new empty strip goes below it.
+    const int16_t index = int16_t(TCUpperBound());
+    TrackControls_.push_back(index);
+    AddLayerStrip(false);
+    return *TC(index);
+}
+
+void LayerPanel::RefreshLayer(int layer) {
+    TrackController& strip = Strip(layer);
+    strip.EnabledEdit();
+    strip.Refresh();
+    ResetLoopDisplay();
+}
+
+void LayerPanel::LayersAdded() {
+    // A document hands its strips layers of its own: give them the window's references.
+    for (int16_t index : TrackControls_)
+        if (TrackController* strip = TC(index)) attachLayer(*strip);
+    addInfo_->hide();
+    ResetLoopDisplay();
+    ConfirmNewTrack();
+    SelectFirstNonMutedLayer();
+}
+
+void LayerPanel::ResetLoopDisplay() {
+    LoopDisplay& display = host_.PosDisplay1();
+    display.ClearNotes(false);
+    for (int16_t index : TrackControls_) {
+        TrackController* strip = TC(index);
+        if (strip && !strip->Muted()) strip->Track().DumpNotes(display, host_.Song());
+    }
+    display.RefreshNotes();
+}
+
+bool LayerPanel::AddInfoVisible() const { return !addInfo_->isHidden(); }
+
+void LayerPanel::HideAddInfo() { addInfo_->hide(); }
+
+void LayerPanel::HideHints() {
+    newLayerInfo_->hide();
+    addInfo_->hide();
+}
+
+// ---- The strips ---------------------------------------------------------------------------
+
+TrackController& LayerPanel::Template() const { return *TC_.front(); }
+
+TrackController* LayerPanel::TC(int Index) const {
+    if (Index < 0 || Index >= int(TC_.size())) return nullptr;
+    return TC_[size_t(Index)].data();
+}
+
+int LayerPanel::TCCount() const {
+    return int(std::count_if(TC_.begin(), TC_.end(), [](const QPointer<TrackController>& s) { return !s.isNull(); }));
+}
+
+void LayerPanel::setStripWidth(float twipsWide) {
+    for (const QPointer<TrackController>& strip : TC_)
+        if (strip) strip->setWidth(twipsWide);
+}
+
+void LayerPanel::LayoutLayerStrips() {
+    try {
+        int n = 0;
+        for (int index = 1; index <= TCUpperBound(); ++index) {
+            TrackController* strip = TC(index);
+            if (!strip) continue;  // a deleted strip
+            strip->move(pointTw(0, double(kStripHeight) * n));
+            strip->setCaption(QString::number(n + 1) + ".");
+            strip->show();
+            ++n;
+        }
+        QWidget* bed = controls_.picTrackBed;
+        bed->resize(bed->width(),
+                    px(double(kStripHeight) * (TCCount() - 1) + twips(newLayerInfo_->height()) + kBedSpareHeight));
+        // Until the first layer exists the hint points at the empty strip.
+        newLayerInfo_->setVisible(TCCount() < 3 && host_.ShowTips());
+        newLayerInfo_->move(pointTw(kNewLayerInfoLeft, double(kStripHeight) * std::max(n - 1, 0)));
+    } catch (const std::exception&) {
+        return;
+    }
+    emit StripsLaidOut();
+}
+
+TrackController& LayerPanel::AddLayerStrip(bool AddToLayers) {
+    host_.StopAll();
+    auto* strip = new TrackController(controls_.picTrackBed);
+    strip->setWidth(Template().Width());
+    const auto index = int16_t(TC_.size());
+    TC_.push_back(strip);
+    if (AddToLayers) TrackControls_.push_back(index);
+    attachLayer(*strip);
+    connectStrip(*strip, index);
+    LayoutLayerStrips();
+    return *strip;
+}
+
+void LayerPanel::attachLayer(TrackController& strip) {
+    clsTrack& layer = strip.Track();
+    layer.setSongStructure(&host_.Song());
+    layer.setStatusBar(&host_.StatusBar1());
+    layer.setMessagePrompt(&host_.Messages());
+    strip.setCD1(&host_.Dialogs());
+    strip.setMessagePrompt(&host_.Messages());
+}
+
+void LayerPanel::destroyStrip(int Index) {
+    if (TrackController* strip = TC(Index)) {
+        strip->hide();
+        strip->deleteLater();
+    }
+    if (Index > 0 && Index < int(TC_.size())) TC_[size_t(Index)] = nullptr;
+    // The array ends at its highest strip in existence.
+    while (TC_.size() > 1 && TC_.back().isNull()) TC_.pop_back();
+}
+
+bool LayerPanel::isLayer(int16_t Index) const { return TrackNumFromIndex(Index) > 0; }
+
+void LayerPanel::ConfirmNewTrack() {
+    const int upper = TCUpperBound();
+    TrackController* last = TC(upper);
+    if ((upper > 0 && last && last->Loaded()) || (TCCount() == 1 && TrackControls_.empty())) AddLayerStrip(false);
+}
+
+void LayerPanel::RemoveAllLayers(bool AddNewStrip) {
+    try {
+        for (int16_t index : TrackControls_) destroyStrip(index);
+        if (TCUpperBound() > 0) destroyStrip(TCUpperBound());
+        TrackControls_.clear();
+        // A new or opened rhythm starts without the first-note hint.
+        addInfo_->hide();
+        if (AddNewStrip) ConfirmNewTrack();
+        LayoutLayerStrips();
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+int16_t LayerPanel::SelectedTrackIndex() const {
+    for (int16_t index : TrackControls_) {
+        TrackController* strip = TC(index);
+        if (strip && strip->Selected()) return index;
+    }
+    return -1;
+}
+
+int16_t LayerPanel::TrackNumFromIndex(int16_t Index) const {
+    const auto at = std::find(TrackControls_.begin(), TrackControls_.end(), Index);
+    return at == TrackControls_.end() ? 0 : int16_t(at - TrackControls_.begin() + 1);
+}
+
+int16_t LayerPanel::OnlyUnMutedLayer() {
+    int count = 0;
+    int16_t last = 0;
+    for (int16_t index : TrackControls_) {
+        TrackController* strip = TC(index);
+        if (strip && !strip->Muted()) {
+            ++count;
+            last = index;
+        }
+    }
+    setRandomNoteEnabled(count > 0);
+    return count == 1 ? last : 0;
+}
+
+void LayerPanel::SelectFirstNonMutedLayer() {
+    setRandomNoteEnabled(false);
+    for (int16_t index : TrackControls_) {
+        TrackController* strip = TC(index);
+        if (!strip || strip->Muted()) continue;
+        if (!strip->Selected()) strip->setSelected(true);
+        setRandomNoteEnabled(true);
+        return;
+    }
+}
+
+void LayerPanel::setRandomNoteEnabled(bool enabled) {
+    if (controls_.cmdAddRandomNote) controls_.cmdAddRandomNote->setEnabled(enabled);
+}
+
+// ---- Scrolling --------------------------------------------------------------------------------
+
+void LayerPanel::scrTracks_Change() {
+    QWidget* bed = controls_.picTrackBed;
+    bed->move(bed->x(), px(bedTopAtZeroTw_ - double(kStripHeight) * controls_.scrTracks->value()));
+}
+
+// ---- Hint panels ------------------------------------------------------------------------------
+
+QWidget* LayerPanel::picNewLayerInfo() const { return newLayerInfo_; }
+QWidget* LayerPanel::picAddInfo() const { return addInfo_; }
+QLabel* LayerPanel::imgLayerPointer() const { return newLayerInfo_->pointerImage(); }
+QLabel* LayerPanel::imgAddInfo() const { return addInfo_->pointerImage(); }
+
+}  // namespace tabulon

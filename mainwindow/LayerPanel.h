@@ -1,0 +1,175 @@
+// The window's side of the layers panel: the strips (one per layer, stacked top to bottom,
+// and always one empty "{new layer}" strip below them), their numbering, layout and
+// scrolling, the answers to every event a strip raises, the panel's buttons (mute all,
+// un-mute all), the strip context menu (solo, delete), the two hint panels, and the layer
+// queries the other commands use.
+//
+// Strips live in TC, a control array: element 0 is the hidden template, the others are
+// created at run time and may leave holes when deleted. TrackControls holds the control
+// indices of the strips that carry an instrument, in top-to-bottom order; a layer's number
+// is its 1-based place there.
+//
+// Every change that alters what the loop sounds like stops the loop, makes the change and
+// starts the loop again from its first beat if it was playing (WindowHost's transport).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "WindowHost.h"
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QWidget;
+
+namespace tabulon {
+
+class LayerHint;
+class SoundSelect;
+class TrackController;
+
+// The window's controls the panel works with. The bed, the scroll bar, the chooser and the
+// buttons are required; the rest may be null.
+struct LayerPanelControls {
+    QWidget* picTrackBed = nullptr;
+    QScrollBar* scrTracks = nullptr;
+    SoundSelect* SoundSelect1 = nullptr;
+    QAbstractButton* cmdMuteAll = nullptr;
+    QAbstractButton* cmdAllOn = nullptr;
+    QAbstractButton* cmdAddRandomNote = nullptr;
+    // "&Normal Notes" and "&Single Notes": a click toggles the check mark.
+    QAction* mnuNormalNotes = nullptr;
+    QAction* mnuSingleNotes = nullptr;
+    // The header above the bed; its height places the bed when scrolling. Without it the
+    // bed's top when the panel is made counts as the top at scroll position 0.
+    QWidget* picTrackHeader = nullptr;
+};
+
+class LayerPanel : public QObject, public LayerAccess {
+    Q_OBJECT
+public:
+    static constexpr int kStripHeight = 375;  // twips
+
+    LayerPanel(WindowHost& host, const LayerPanelControls& controls, QObject* parent = nullptr);
+    ~LayerPanel() override;
+
+    // ---- LayerAccess ----------------------------------------------------------------------
+    int LayerCount() const override { return int(TrackControls_.size()); }
+    TrackController& Strip(int layer) override;
+    int SelectedLayer() const override;
+    void SelectLayer(int layer) override;
+    bool AllLayersMuted() const override;
+    void RemoveAllLayers() override { RemoveAllLayers(true); }
+    TrackController& AddLayer() override;
+    void RefreshLayer(int layer) override;
+    void LayersAdded() override;
+    void ResetLoopDisplay() override;
+    bool AddInfoVisible() const override;
+    void HideAddInfo() override;
+    void HideHints() override;
+    void DeleteSelectedLayer() override { DeleteLayer(-1); }
+
+    // ---- The strips -----------------------------------------------------------------------
+    TrackController& Template() const;
+    // The strip with control index Index, null for a hole or beyond the array.
+    TrackController* TC(int Index) const;
+    // Highest control index in use (0: only the template).
+    int TCUpperBound() const { return int(TC_.size()) - 1; }
+    // Strips in existence, the template included.
+    int TCCount() const;
+    const std::vector<int16_t>& TrackControls() const { return TrackControls_; }
+    // Every strip, the template included, takes this width (the window's layout).
+    void setStripWidth(float twipsWide);
+
+    // ---- Queries and operations on the layers --------------------------------------------
+    // Control index of the first selected layer in panel order, -1 when none is.
+    int16_t SelectedTrackIndex() const;
+    // 1-based place of Index among the layers, 0 when it is not a layer.
+    int16_t TrackNumFromIndex(int16_t Index) const;
+    // The one unmuted layer's control index when exactly one is unmuted, else 0; enables
+    // the random-note button exactly when some layer is unmuted.
+    int16_t OnlyUnMutedLayer();
+    void SelectFirstNonMutedLayer();
+    // Removes every strip but the template (the layers go without being mixed out: the
+    // caller reallocates the loop next); AddNewStrip puts the empty strip back.
+    void RemoveAllLayers(bool AddNewStrip);
+    // Adds the empty strip when the last strip carries an instrument or there is none.
+    void ConfirmNewTrack();
+    // Deletes the layer with control index Index (-1: the selected one) after asking.
+    void DeleteLayer(int16_t Index);
+
+    // ---- Buttons, menus, scroll bar ------------------------------------------------------
+    void cmdMuteAll_Click();
+    void cmdAllOn_Click();
+    void mnuSoloLayer_Click();
+    void mnuDeleteLayer_Click();
+    void scrTracks_Change();
+    // The chooser's answer, passed on to the strip that asked.
+    void SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
+                                  bool iBuiltIn);
+
+    QMenu* mnuTrackContext() const { return mnuTrackContext_; }
+    QAction* mnuSoloLayer() const { return mnuSoloLayer_; }
+    QAction* mnuDeleteLayer() const { return mnuDeleteLayer_; }
+    int16_t ContextLayer() const { return ContextLayer_; }
+
+    // ---- Hint panels (the window's timer blinks their pointers) ----------------------------
+    QWidget* picNewLayerInfo() const;
+    QWidget* picAddInfo() const;
+    QLabel* imgLayerPointer() const;
+    QLabel* imgAddInfo() const;
+
+signals:
+    // "Add NEW note" and "Edit OLD notes" on a layer's strip (the strip is selected first).
+    void AddNoteRequested(int layer);
+    void EditNotesRequested(int layer);
+    // The strips were laid out again; the window updates the scroll range.
+    void StripsLaidOut();
+
+private:
+    void LayoutLayerStrips();
+    TrackController& AddLayerStrip(bool AddToLayers);
+    void attachLayer(TrackController& strip);
+    void connectStrip(TrackController& strip, int16_t Index);
+    void destroyStrip(int Index);
+    bool isLayer(int16_t Index) const;
+    void restartIfPlaying(bool wasPlaying);
+    void setRandomNoteEnabled(bool enabled);
+    void setMuteForAll(bool muted);
+
+    // Strip event handlers (Index: the strip's control index).
+    void TC_SelectClick(int16_t Index, float Left, float Top, float Height, float Width);
+    void TC_PatchChange(int16_t Index, const QString& source, const QString& caption, bool builtIn);
+    void TC_MadeSelected(int16_t Index);
+    void TC_MutedChange(int16_t Index, bool bMuted);
+    void TC_VolumeChange(int16_t Index, float sNewVolume);
+    void TC_PanChange(int16_t Index, float sNewPan);
+    void TC_TrackChange();
+    void TC_NoteChange();
+    void TC_PlayClick(int16_t Index);
+    void TC_RightClick(int16_t Index);
+    // Loads the chosen sound into the strip's layer; on failure tells the user why and
+    // leaves the layer's sound as it was.
+    bool loadNewSound(TrackController& strip, const QString& source, const QString& caption, bool builtIn,
+                      bool wasLayer);
+
+    WindowHost& host_;
+    LayerPanelControls controls_;
+    std::vector<QPointer<TrackController>> TC_;
+    std::vector<int16_t> TrackControls_;
+    int16_t ContextLayer_ = 0;
+    double bedTopAtZeroTw_ = 0;  // the bed's top at scroll position 0, twips
+    QMenu* mnuTrackContext_ = nullptr;
+    QAction* mnuSoloLayer_ = nullptr;
+    QAction* mnuDeleteLayer_ = nullptr;
+    LayerHint* newLayerInfo_ = nullptr;
+    LayerHint* addInfo_ = nullptr;
+};
+
+}  // namespace tabulon

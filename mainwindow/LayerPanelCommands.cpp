@@ -1,0 +1,85 @@
+// The panel's commands over several layers: solo, delete, mute all and un-mute all.
+#include <string>
+
+#include "LayerHint.h"
+#include "LayerPanel.h"
+#include "LoopDisplay.h"
+#include "MessagePrompt.h"
+#include "StatusBar.h"
+#include "TrackController.h"
+#include "clsReverbMonitor.h"
+#include "clsTrack.h"
+
+namespace tabulon {
+
+void LayerPanel::mnuSoloLayer_Click() {
+    if (!isLayer(ContextLayer_)) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
+    const std::vector<int16_t> layers = TrackControls_;
+    for (int16_t index : layers)
+        if (TrackController* strip = TC(index)) strip->setMuted(index != ContextLayer_);
+    SelectFirstNonMutedLayer();
+    host_.ReverbMonitor().setMasterChanged(true);
+    ResetLoopDisplay();
+    host_.PosDisplay1().RefreshNotes();
+    restartIfPlaying(wasPlaying);
+}
+
+void LayerPanel::mnuDeleteLayer_Click() { DeleteLayer(ContextLayer_); }
+
+void LayerPanel::DeleteLayer(int16_t Index) {
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    if (Index == -1) Index = SelectedTrackIndex();
+    TrackController* strip = TC(Index);
+    if (!strip || !isLayer(Index)) return;
+
+    const std::string number = strip->Caption().section('.', 0, 0).toStdString();
+    const MessageAnswer answer = host_.Messages().ShowMessage(
+        "Are you sure you want to delete layer no. " + number + "?", MessageButtons::YesNoCancel, kMessageTitle);
+    if (answer != MessageAnswer::Yes) {
+        restartIfPlaying(wasPlaying);
+        return;
+    }
+
+    host_.DealWithMe();
+    strip->Track().setIsAdded(false);
+    destroyStrip(Index);
+    std::erase(TrackControls_, Index);
+    if (TrackControls_.empty()) addInfo_->hide();
+    LayoutLayerStrips();
+    if (SelectedTrackIndex() < 0) SelectFirstNonMutedLayer();
+    ResetLoopDisplay();
+    host_.ReverbMonitor().setMasterChanged(true);
+    host_.setFileSaved(false);
+    ConfirmNewTrack();
+    restartIfPlaying(wasPlaying);
+}
+
+void LayerPanel::cmdMuteAll_Click() { setMuteForAll(true); }
+
+void LayerPanel::cmdAllOn_Click() { setMuteForAll(false); }
+
+void LayerPanel::setMuteForAll(bool muted) {
+    if (TrackControls_.empty()) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.DisableForm();
+    host_.StopAll();
+    StatusBar& progress = host_.StatusBar1();
+    const std::vector<int16_t> layers = TrackControls_;
+    progress.Max_Let(int16_t(layers.size()), std::string(muted ? "Muting tracks..." : "Restoring tracks..."));
+    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
+    for (int16_t index : layers) {
+        if (TrackController* strip = TC(index)) strip->setMuted(muted);
+        progress.Advance();
+    }
+    setRandomNoteEnabled(!muted);
+    host_.ReverbMonitor().setMasterChanged(true);
+    ResetLoopDisplay();
+    restartIfPlaying(wasPlaying);
+    host_.EnableForm();
+}
+
+}  // namespace tabulon
