@@ -17,6 +17,7 @@
 #include "Slider.h"
 #include "SoundFixtures.h"
 #include "TrackController.h"
+#include "WaveImport.h"
 #include "clsTrack.h"
 
 using namespace tabulon;
