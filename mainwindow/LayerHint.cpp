@@ -1,5 +1,7 @@
 #include "LayerHint.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,7 +69,12 @@ LayerHint::LayerHint(QWidget* parent, Pointer pointer, const QString& heading, c
     resize(sizeTw(kNoteWidth + kShadow, kNoteHeight + kShadow));
 
     pointer_ = new QLabel(this);
-    pointer_->setPixmap(arrowPicture(pointer, pointerPx));
+    // The program's own pointer pictures when they are compiled in; else a drawn arrow.
+    const QString picture = pointer == Pointer::Left ? ":/icons/pointer.svg" : ":/icons/pointer-up.svg";
+    if (QFile::exists(picture))
+        pointer_->setPixmap(QIcon(picture).pixmap(QSize(pointerPx, pointerPx), pointer_->devicePixelRatioF()));
+    else
+        pointer_->setPixmap(arrowPicture(pointer, pointerPx));
     pointer_->setGeometry(margin, margin, pointerPx, pointerPx);
 
     const int textLeft = margin * 2 + pointerPx;

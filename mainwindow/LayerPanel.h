@@ -126,9 +126,10 @@ public:
     QLabel* imgAddInfo() const;
 
 signals:
-    // "Add NEW note" and "Edit OLD notes" on a layer's strip (the strip is selected first).
+    // "Add NEW note" on a layer's strip (the strip is selected first).
     void AddNoteRequested(int layer);
-    void EditNotesRequested(int layer);
+    // "Edit OLD notes" on a layer's strip, with the button's place in the strip (twips).
+    void EditNotesRequested(int layer, float Left, float Top, float Height, float Width);
     // The strips were laid out again; the window updates the scroll range.
     void StripsLaidOut();
 

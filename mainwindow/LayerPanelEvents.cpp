@@ -47,8 +47,9 @@ void LayerPanel::connectStrip(TrackController& strip, int16_t Index) {
     connect(s, &TrackController::PlayClick, this, [this, Index](bool) { TC_PlayClick(Index); });
     connect(s, &TrackController::RightClick, this, [this, Index] { TC_RightClick(Index); });
     connect(s, &TrackController::AddNoteClick, this, [this, Index] { emit AddNoteRequested(TrackNumFromIndex(Index)); });
-    connect(s, &TrackController::EditClick, this,
-            [this, Index](float, float, float, float) { emit EditNotesRequested(TrackNumFromIndex(Index)); });
+    connect(s, &TrackController::EditClick, this, [this, Index](float L, float T, float H, float W) {
+        emit EditNotesRequested(TrackNumFromIndex(Index), L, T, H, W);
+    });
 }
 
 void LayerPanel::restartIfPlaying(bool wasPlaying) {

@@ -203,9 +203,11 @@ private slots:
         f.host.StartMaster(1, 1, 1);
         f.host.takeLog();
         QSignalSpy heard(&kick, &TrackController::PlayClick);
+        const int reviewsSettled = f.host.dealWithMeCalls;
 
         f.choose(kick, "Snare 3");
 
+        QVERIFY(f.host.dealWithMeCalls > reviewsSettled);
         QCOMPARE(kick.Track().SourcePath().substr(0, 6), std::string("SNARE4"));
         QCOMPARE(kick.TrackName(), QString("Snare 3"));
         QCOMPARE(kick.NoteCount(), int16_t(2));
@@ -267,8 +269,11 @@ private slots:
         QCOMPARE(f.host.takeLog(),
                  (QStringList{"StopSound", "DisableForm", "StopAll", "EnableForm", "StartMaster(1,1,1)"}));
 
-        // Muting the selected layer moves the selection to the one audible layer left.
+        // Muting the selected layer settles a pending review first and moves the selection
+        // to the one audible layer left.
+        const int reviewsSettled = f.host.dealWithMeCalls;
         QTest::mouseClick(f.layer(3).ncbMuted(), Qt::LeftButton);
+        QVERIFY(f.host.dealWithMeCalls > reviewsSettled);
         QCOMPARE(f.panel->SelectedLayer(), 2);
         QCOMPARE(f.panel->OnlyUnMutedLayer(), f.panel->TrackControls()[1]);
 
@@ -497,6 +502,7 @@ private slots:
         QTest::mouseClick(f.layer(1).cmdEditNotes(), Qt::LeftButton);
         QCOMPARE(edit.size(), 1);
         QCOMPARE(edit[0][0].toInt(), 1);
+        QCOMPARE(edit[0][1].toFloat(), float(twips(f.layer(1).cmdEditNotes()->x())));
         // The add button selects its strip first (it shows only on the selected strip).
         second.cmdAddNote()->click();
         QCOMPARE(add.size(), 1);
