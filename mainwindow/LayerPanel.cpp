@@ -128,7 +128,7 @@ void LayerPanel::ResetLoopDisplay() {
     display.RefreshNotes();
 }
 
-bool LayerPanel::AddInfoVisible() const { return !addInfo_->isHidden(); }
+bool LayerPanel::AddInfoShowing() const { return !addInfo_->isHidden(); }
 
 void LayerPanel::HideAddInfo() { addInfo_->hide(); }
 

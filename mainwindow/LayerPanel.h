@@ -70,7 +70,7 @@ public:
     void RefreshLayer(int layer) override;
     void LayersAdded() override;
     void ResetLoopDisplay() override;
-    bool AddInfoVisible() const override;
+    bool AddInfoShowing() const override;
     void HideAddInfo() override;
     void HideHints() override;
     void DeleteSelectedLayer() override { DeleteLayer(-1); }

@@ -63,7 +63,7 @@ void LayerPanel::SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QStrin
 
 void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Height, float Width) {
     // While the first-note hint shows, the user adds a note before anything else.
-    if (AddInfoVisible()) return;
+    if (AddInfoShowing()) return;
     host_.StopAll();
     TrackController* strip = TC(Index);
     QWidget* window = host_.Window();

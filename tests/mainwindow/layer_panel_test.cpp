@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(f.emptyStrip().pos(), pointTw(0, 375));
         QVERIFY(f.panel->picNewLayerInfo()->isHidden());
         QCOMPARE(f.panel->picAddInfo()->isHidden(), !tips);
-        QCOMPARE(f.panel->AddInfoVisible(), tips);
+        QCOMPARE(f.panel->AddInfoShowing(), tips);
         QVERIFY(f.host.cmdAddRandomNote->isEnabled());
         QVERIFY(!f.host.saved);
 
