@@ -30,7 +30,7 @@
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
 #include "frmMutant.h"
-#include "PlaceholderLayers.h"
+#include "LayerPanel.h"
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
@@ -163,8 +163,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     Timer1 = new QTimer(this);
     Timer1->setInterval(900);
 
-    PlaceholderLayers_ = std::make_unique<PlaceholderLayers>(*picTrackBed);
-    Layers_ = PlaceholderLayers_.get();
+    wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
     Proposers_ = std::make_unique<ProposerChoice>();
 
@@ -176,6 +175,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireShellCommands();
     wireEvolution();
     wireProposerChoice();
+    wireLayerRequests();
 
     load(options);
 }
@@ -520,7 +520,7 @@ void frmTabulon::ShowRhythmCaptions(const QString& tempoInfo, const QString& tit
 void frmTabulon::setRandomNoteEnabled(bool enabled) { cmdAddRandomNote->setEnabled(enabled); }
 
 void frmTabulon::setLayers(LayerAccess* layers) {
-    Layers_ = layers != nullptr ? layers : PlaceholderLayers_.get();
+    Layers_ = layers != nullptr ? layers : LayerPanel_;
     SetTrackTray();
 }
 
@@ -842,6 +842,46 @@ void frmTabulon::wireEvolution() {
 
 void frmTabulon::DealWithMe() {
     if (frmMutant_ != nullptr && frmMutant_->isVisible()) frmMutant_->DealWithMe();
+}
+
+}  // namespace tabulon
+
+namespace tabulon {
+
+// ---- The layers panel ----------------------------------------------------------------
+
+void frmTabulon::wireLayers() {
+    LayerPanelControls controls;
+    controls.picTrackBed = picTrackBed;
+    controls.scrTracks = scrTracks;
+    controls.SoundSelect1 = SoundSelect1;
+    controls.cmdMuteAll = cmdMuteAll;
+    controls.cmdAllOn = cmdAllOn;
+    controls.cmdAddRandomNote = cmdAddRandomNote;
+    controls.mnuNormalNotes = mnuNormalNotes;
+    controls.mnuSingleNotes = mnuSingleNotes;
+    controls.picTrackHeader = picTrackHeader;
+    LayerPanel_ = new LayerPanel(*this, controls, this);
+    Layers_ = LayerPanel_;
+
+    connect(LayerPanel_, &LayerPanel::StripsLaidOut, this, &frmTabulon::SetTrackTray);
+    // The hint pointers blink together; the review window's pointer blinks opposite them.
+    connect(this, &frmTabulon::pointersBlinked, LayerPanel_, [this](bool visible) {
+        LayerPanel_->imgLayerPointer()->setVisible(visible);
+        LayerPanel_->imgAddInfo()->setVisible(visible);
+    });
+    connect(this, &frmTabulon::tipsOptionChanged, LayerPanel_, [this](bool showTips) {
+        if (!showTips) LayerPanel_->HideHints();
+    });
+}
+
+// The strips' "Add NEW note" and "Edit OLD notes" go to the proposal and note-list commands.
+void frmTabulon::wireLayerRequests() {
+    connect(LayerPanel_, &LayerPanel::AddNoteRequested, Proposals_, &ProposalCommands::AddNoteToLayer);
+    connect(LayerPanel_, &LayerPanel::EditNotesRequested, NoteEdits_,
+            [this](int layer, float Left, float Top, float Height, float) {
+                NoteEdits_->ShowNoteList(layer, Left, Top, Height);
+            });
 }
 
 }  // namespace tabulon

@@ -31,6 +31,7 @@ class QToolButton;
 namespace tabulon {
 
 class FileCommands;
+class LayerPanel;
 class PropertiesCommand;
 class RecordCommand;
 class NoteEditMenu;
@@ -230,6 +231,8 @@ private:
     void wireProposerChoice();
     void wireShellCommands();
     void wireEvolution();
+    void wireLayers();
+    void wireLayerRequests();
 
     void load(const frmTabulonOptions& options);
     void readPlacement();
@@ -263,7 +266,7 @@ private:
     std::unique_ptr<FileDialogPrompt> OwnDialogs_;
     MessagePrompt* Messages_ = nullptr;
     FileDialogPrompt* Dialogs_ = nullptr;
-    std::unique_ptr<LayerAccess> PlaceholderLayers_;
+    LayerPanel* LayerPanel_ = nullptr;  // owned by the window
     LayerAccess* Layers_ = nullptr;
 
     tabulon::StatusBar* StatusBar1_ = nullptr;
