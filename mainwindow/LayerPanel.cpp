@@ -219,6 +219,7 @@ void LayerPanel::ConfirmNewTrack() {
 }
 
 void LayerPanel::RemoveAllLayers(bool AddNewStrip) {
+    host_.LayersForgotten();
     try {
         for (int16_t index : TrackControls_) destroyStrip(index);
         if (TCUpperBound() > 0) destroyStrip(TCUpperBound());

@@ -45,6 +45,7 @@ void LayerPanel::DeleteLayer(int16_t Index) {
     }
 
     host_.DealWithMe();
+    host_.LayerForgotten(strip->Track());
     strip->Track().setIsAdded(false);
     destroyStrip(Index);
     std::erase(TrackControls_, Index);

@@ -20,6 +20,7 @@ class StatusBar;
 class TrackController;
 class clsReverbMonitor;
 class clsSongStructure;
+class clsTrack;
 
 // The layers panel as the other commands see it. Layers are numbered from 1 in panel
 // order; the empty "{new layer}" strip at the bottom is not counted.
@@ -105,6 +106,11 @@ public:
     // or opened rhythm, a structure change): a proposal is deleted, a note under edit gets
     // its earlier values back and is kept. Does nothing while no note is under review.
     virtual void DealWithMe() {}
+
+    // What the proposer learnt about a layer, or about the whole rhythm, no longer applies:
+    // the layer is being deleted, or every layer goes for a new or opened rhythm.
+    virtual void LayerForgotten(const clsTrack& /*layer*/) {}
+    virtual void LayersForgotten() {}
 
     // ---- What the document commands (New, Open, Save, properties) use ------------------
     // Bodies here do nothing so that a host without these parts still builds; the window

@@ -840,6 +840,14 @@ void frmTabulon::wireEvolution() {
     });
 }
 
+void frmTabulon::LayerForgotten(const clsTrack& layer) {
+    if (Proposals_ != nullptr) Proposals_->proposer().LayerRemoved(layer);
+}
+
+void frmTabulon::LayersForgotten() {
+    if (Proposals_ != nullptr) Proposals_->proposer().Reset();
+}
+
 void frmTabulon::DealWithMe() {
     if (frmMutant_ != nullptr && frmMutant_->isVisible()) frmMutant_->DealWithMe();
 }

@@ -122,6 +122,8 @@ public:
     NoteEditMenu& NoteEdits() { return *NoteEdits_; }
     // Resolves the note under review when the review window shows one.
     void DealWithMe() override;
+    void LayerForgotten(const clsTrack& layer) override;
+    void LayersForgotten() override;
 
     // The reverb preset chosen last, 0 to 2.
     int16_t ReverbTypeIndex() const { return ReverbTypeIndex_; }
