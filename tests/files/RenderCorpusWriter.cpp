@@ -29,11 +29,11 @@ struct LayerSpec {
 };
 
 std::string write(const std::string& path, TestRhythm& rhythm, const std::vector<LayerSpec>& layers) {
-    for (const LayerSpec& spec : layers) {
-        clsTrack& track = rhythm.addBuiltin(spec.key);
-        track.setVolume(spec.volume);
-        track.setPan(spec.pan);
-        for (const NoteSpec& n : spec.notes)
+    for (const LayerSpec& layer : layers) {
+        clsTrack& track = rhythm.addBuiltin(layer.key);
+        track.setVolume(layer.volume);
+        track.setPan(layer.pan);
+        for (const NoteSpec& n : layer.notes)
             track.AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, n.pitch, n.allBars, false, n.allBeats,
                                n.allTicks, 0);
     }

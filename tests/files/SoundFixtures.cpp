@@ -8,23 +8,23 @@
 
 namespace tabulon::testing {
 
-void writeSineFile(const std::string& path, const SineFile& spec) {
+void writeSineFile(const std::string& path, const SineFile& sine) {
     SF_INFO info{};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = sine.rate;
+    info.channels = sine.channels;
+    info.format = sine.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) throw std::runtime_error(std::string("libsndfile cannot write ") + path + ": " + sf_strerror(nullptr));
     // Strings set before the first frame go into a LIST chunk ahead of the data.
-    if (spec.withInfoChunk) sf_set_string(file, SF_STR_TITLE, "A sine written by the import test");
-    std::vector<double> values(size_t(spec.frames) * size_t(spec.channels));
-    for (int i = 0; i < spec.frames; ++i)
-        for (int c = 0; c < spec.channels; ++c) {
-            const double f = spec.frequency * (c + 1);
-            values[size_t(i) * size_t(spec.channels) + size_t(c)] =
-                0.5 * std::sin(2 * std::numbers::pi * f * i / spec.rate);
+    if (sine.withInfoChunk) sf_set_string(file, SF_STR_TITLE, "A sine written by the import test");
+    std::vector<double> values(size_t(sine.frames) * size_t(sine.channels));
+    for (int i = 0; i < sine.frames; ++i)
+        for (int c = 0; c < sine.channels; ++c) {
+            const double f = sine.frequency * (c + 1);
+            values[size_t(i) * size_t(sine.channels) + size_t(c)] =
+                0.5 * std::sin(2 * std::numbers::pi * f * i / sine.rate);
         }
-    sf_writef_double(file, values.data(), spec.frames);
+    sf_writef_double(file, values.data(), sine.frames);
     sf_close(file);
 }
 

@@ -19,7 +19,7 @@ struct SineFile {
 };
 
 // Writes the file; throws std::runtime_error when libsndfile refuses.
-void writeSineFile(const std::string& path, const SineFile& spec);
+void writeSineFile(const std::string& path, const SineFile& sine);
 
 // Upward zero crossings of one channel of interleaved 16-bit values.
 int upwardCrossings(std::span<const int16_t> values, int channels, int channel);

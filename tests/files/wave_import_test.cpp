@@ -27,7 +27,7 @@ uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] |
 struct ConvertCase {
     const char* name;
     const char* file;
-    SineFile spec;
+    SineFile sine;
 };
 
 class ConvertsToCanonical : public ::testing::TestWithParam<ConvertCase> {};
@@ -40,7 +40,7 @@ TEST_P(ConvertsToCanonical, SameLengthAndPitchAt44100) {
     const ConvertCase& c = GetParam();
     TempFolder folder;
     const std::string path = folder / c.file;
-    writeSineFile(path, c.spec);
+    writeSineFile(path, c.sine);
 
     WaveImportResult r = ImportWaveFile(path);
     ASSERT_EQ(r.status, WaveImportStatus::Accepted);
@@ -48,16 +48,16 @@ TEST_P(ConvertsToCanonical, SameLengthAndPitchAt44100) {
     ASSERT_TRUE(IsCanonicalWave(r.image));
     set_maxbufferbytes(kImportMaxDataBytes);
     EXPECT_EQ(verify_wavefile(r.image.data()), MIXCORE_WAV_OK);
-    EXPECT_EQ(u16(r.image, 22), c.spec.channels);
+    EXPECT_EQ(u16(r.image, 22), c.sine.channels);
     EXPECT_EQ(u32(r.image, 24), 44100u);
     EXPECT_EQ(u16(r.image, 34), 16);
 
     const std::vector<int16_t> values = canonicalValues(r.image);
-    const double expectedFrames = double(c.spec.frames) * 44100 / c.spec.rate;
-    EXPECT_NEAR(double(values.size()) / c.spec.channels, expectedFrames, 2.0);
-    const double seconds = double(c.spec.frames) / c.spec.rate;
-    for (int ch = 0; ch < c.spec.channels; ++ch)
-        EXPECT_NEAR(upwardCrossings(values, c.spec.channels, ch), c.spec.frequency * (ch + 1) * seconds, 1.0)
+    const double expectedFrames = double(c.sine.frames) * 44100 / c.sine.rate;
+    EXPECT_NEAR(double(values.size()) / c.sine.channels, expectedFrames, 2.0);
+    const double seconds = double(c.sine.frames) / c.sine.rate;
+    for (int ch = 0; ch < c.sine.channels; ++ch)
+        EXPECT_NEAR(upwardCrossings(values, c.sine.channels, ch), c.sine.frequency * (ch + 1) * seconds, 1.0)
             << "channel " << ch;
 }
 
