@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(host.reverbToolTip, QString("Reverb (Multiple Delay)"));
     }
 
-    // The Open command asks for a file in the folder saved to last (the program's Samples
-    // folder at first); cancelling leaves the rhythm and restarts a loop that played.
+    // The Open command asks for a file in the folder saved to last (none at first: the
+    // dialog's own default); cancelling leaves the rhythm and restarts a loop that played.
     void openDialogAndItsCancel() {
         TempFolder dir;
         DocumentHostDouble host;
@@ -160,7 +160,7 @@ private slots:
         const FileDialogRequest& asked = host.answered.requests.back();
         QCOMPARE(asked.title, QString("Open Tabulon File"));
         QCOMPARE(asked.filter, QString("Tabulon Files (*.tbn)"));
-        QCOMPARE(asked.folder, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Samples"));
+        QCOMPARE(asked.folder, QString());
         QCOMPARE(host.docLayers.LayerCount(), 1);
         QVERIFY(host.playing);
 
