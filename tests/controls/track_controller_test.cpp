@@ -299,23 +299,23 @@ private slots:
     // names it by its key; the name saved stays as read. Names too long for the panel end
     // in an ellipsis before the instrument button.
     void shownName_data() {
-        QTest::addColumn<bool>("builtIn");
+        QTest::addColumn<QString>("key");  // empty: an imported sound
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("key") << true << "KICK3" << "Kick Drum 2";
-        QTest::newRow("key in small letters") << true << "snare4" << "Snare 3";
-        QTest::newRow("caption") << true << "Open Hihat 3" << "Open Hihat 3";
-        QTest::newRow("imported file named like a key") << false << "KICK3" << "KICK3";
-        QTest::newRow("imported file") << false << "kick.wav" << "kick.wav";
+        QTest::newRow("key") << "KICK3" << "KICK3" << "Kick Drum 2";
+        QTest::newRow("key in small letters") << "SNARE4" << "snare4" << "Snare 3";
+        QTest::newRow("caption") << "OHHAT4" << "Open Hihat 3" << "Open Hihat 3";
+        QTest::newRow("imported file named like a key") << "" << "KICK3" << "KICK3";
+        QTest::newRow("imported file") << "" << "kick.wav" << "kick.wav";
     }
     void shownName() {
-        QFETCH(bool, builtIn);
+        QFETCH(QString, key);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         TrackController strip;
         OpenedLayer layer{std::make_unique<clsTrack>(), StripSettings{}};
         layer.Strip.TrackName = (stored + QString(100 - stored.size(), ' ')).toStdString();  // as read back
-        if (builtIn) layer.Track->LoadTrackWave(stored.toUpper().toStdString(), true);
+        if (!key.isEmpty()) layer.Track->LoadTrackWave(key.toStdString(), true);
         strip.OpenObject_ret_AudioIncluded(std::move(layer));
         QCOMPARE(strip.lblName()->text(), shown);
         QCOMPARE(qobject_cast<ElidedLabel*>(strip.lblName())->shownText(), shown);

@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(host.docLayers.LayerCount(), 3);
         QCOMPARE(notesOf(host.docLayers.Strip(1).Track()), kickNotes);
         QCOMPARE(host.docLayers.Strip(2).Track().NoteCount(), int16_t(1));
-        QCOMPARE(host.docLayers.Strip(1).NameToolTip(), QString("KICK3 [built-in Tabulon sound]"));
+        // A layer stored by its key is shown, and tipped, by its caption.
+        QCOMPARE(host.docLayers.Strip(1).NameToolTip(), QString("Kick Drum 2 [built-in Tabulon sound]"));
         QVERIFY(host.docLayers.Strip(2).NameToolTip().endsWith(" [saved as part of Tabulon file]"));
         QVERIFY(!host.docLayers.Strip(2).NameToolTip().startsWith(' '));
         QVERIFY(host.docLayers.Strip(3).Muted());

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "ElidedLabel.h"
+#include "FileCommands.h"
 #include "LoopDisplay.h"
 #include "RhythmPropertiesTarget.h"
 #include "StatusBar.h"
