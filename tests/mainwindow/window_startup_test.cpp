@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&Options", "&Help"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
-        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "-", "&Normal Notes",
+        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]", "-", "&Normal Notes",
                                                          "&Single Notes", "&Guided Proposals", "-",
                                                          "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
