@@ -105,7 +105,6 @@ OpenedDocument ReadDocument(const std::string& path, OpenContext context) {
             } catch (const std::exception& e) {
                 throw DocumentError("layer " + std::to_string(d) + ": " + e.what());
             }
-            context.StatusBar.Advance();
         }
         file.close();
     } catch (const DocumentError&) {
@@ -118,20 +117,24 @@ OpenedDocument ReadDocument(const std::string& path, OpenContext context) {
     return document;
 }
 
-void ApplyDocument(OpenedDocument& document, clsSongStructure& song) {
+void ApplyDocument(OpenedDocument& document, OpenContext context) {
+    clsSongStructure& song = context.Song;
     song.setMetronomeOn(false);
     // Reallocates the loop, which leaves the clicks off.
     song.ApplyRecord(document.Structure);
+    // "Loading tracks..." advances a step as each layer is mixed in; mixing under it shows
+    // no bar of its own.
     for (OpenedLayer& layer : document.Layers) {
         layer.Track->setSongStructure(&song);
         layer.Track->setIsAdded(!layer.Strip.Muted);
+        context.StatusBar.Advance();
     }
 }
 
 OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
     OpenedDocument document = ReadDocument(path, context);
     try {
-        ApplyDocument(document, context.Song);
+        ApplyDocument(document, context);
     } catch (const std::bad_alloc&) {
         throw DocumentError("not enough memory to open it");
     } catch (const std::exception& e) {

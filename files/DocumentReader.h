@@ -26,13 +26,14 @@ struct OpenContext {
 // The document as stored, read and checked, its layers mixed out: neither context.Song nor
 // the master loop is touched. Throws DocumentError with a message for the user when the
 // file is not a rhythm document, cannot be read, or holds a layer that cannot be mixed.
+// Starts "Loading tracks..." on context.StatusBar, which ApplyDocument advances.
 OpenedDocument ReadDocument(const std::string& path, OpenContext context);
 
-// Makes a document that ReadDocument returned the rhythm of song: the clicks off, the
-// structure taken over (the loop reallocated) and every unmuted layer mixed in.
-void ApplyDocument(OpenedDocument& document, clsSongStructure& song);
+// Makes a document that ReadDocument returned the rhythm of context.Song: the clicks off,
+// the structure taken over (the loop reallocated) and every unmuted layer mixed in.
+void ApplyDocument(OpenedDocument& document, OpenContext context);
 
-// ReadDocument, then ApplyDocument into context.Song.
+// ReadDocument, then ApplyDocument.
 OpenedDocument OpenDocument(const std::string& path, OpenContext context);
 
 }  // namespace tabulon

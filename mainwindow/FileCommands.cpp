@@ -203,9 +203,10 @@ void FileCommands::OpenFile(const QString& FILENAME) {
 
 bool FileCommands::OpenLoop(const QString& FILENAME) {
     clsSongStructure& song = host_.Song();
+    const OpenContext context{song, host_.StatusBar1(), &host_.Messages(), nullptr};
     OpenedDocument document;
     try {
-        document = ReadDocument(toPath(FILENAME), OpenContext{song, host_.StatusBar1(), &host_.Messages(), nullptr});
+        document = ReadDocument(toPath(FILENAME), context);
     } catch (const std::exception&) {
         host_.StatusBar1().Max_Let(0, std::string());
         return false;  // nothing of the rhythm has been touched
@@ -214,7 +215,7 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
     LayerAccess& layers = host_.Layers();
     try {
         layers.RemoveAllLayers();
-        ApplyDocument(document, song);
+        ApplyDocument(document, context);
         host_.Info() = document.Info;
         // The document's options become the menus' check marks, each through its own
         // command. The clicks end switched off whatever the document says, so only a
