@@ -163,6 +163,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(900);
+    Watchdog_ = new PlaybackWatchdog(this);  // before the layers panel, whose start stops playback
 
     wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
@@ -540,7 +541,6 @@ void frmTabulon::setLayers(LayerAccess* layers) {
 void frmTabulon::wireTransport() {
     connect(cmdPlay, &QToolButton::clicked, this, &frmTabulon::cmdPlay_Click);
     connect(cmdStop, &QToolButton::clicked, this, &frmTabulon::cmdStop_Click);
-    Watchdog_ = new PlaybackWatchdog(this);
     connect(Watchdog_, &PlaybackWatchdog::deviceStopped, this, &frmTabulon::soundDeviceStopped);
     connect(PosDisplay1_, &LoopDisplay::barPlayClicked, this, [this](int16_t index) {
         StopAll();
