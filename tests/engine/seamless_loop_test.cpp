@@ -186,10 +186,12 @@ TEST_F(SeamlessLoop, CircularReverbIsTheSecondTurnOfTheLoopPlayedTwice) {
     EXPECT_NE(built[0], circular[0]);
 }
 
+// The export's data chunk (header and any pad byte left off).
 std::vector<uint8_t> exported(int16_t channels, int32_t rate, int16_t bytes) {
     std::vector<uint8_t> image(size_t(wavefile_output_size(channels, rate, bytes)));
     master_to_wavefile(image.data(), channels, rate, bytes);
-    return image;
+    const size_t data = size_t(image[40] | image[41] << 8 | image[42] << 16 | image[43] << 24);
+    return std::vector<uint8_t>(image.begin() + 44, image.begin() + long(44 + data));
 }
 
 // The same mix exported in both modes: only the last 441 frames differ, where the loop as
