@@ -53,6 +53,19 @@ int main(int argc, char** argv) {
     bool midi = false;
     std::vector<std::string> paths;
     bool optionsDone = false;
+    // "--name value" or "--name=value".
+    auto isOption = [](const std::string& arg, const std::string& name) {
+        return arg == name || arg.rfind(name + "=", 0) == 0;
+    };
+    auto optionValue = [&](const std::string& arg, const std::string& name, int& i, std::string& value) {
+        if (arg != name) {
+            value = arg.substr(name.size() + 1);
+            return true;
+        }
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsDone || arg.size() < 2 || arg[0] != '-') {
@@ -64,26 +77,16 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--midi") {
             midi = true;
-        } else if (arg == "--quality" || arg.rfind("--quality=", 0) == 0) {
+        } else if (isOption(arg, "--quality")) {
             qualityGiven = true;
             std::string value;
-            if (arg == "--quality") {
-                if (i + 1 >= argc) return usageError("--quality needs a value, cd or low");
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::strlen("--quality="));
-            }
+            if (!optionValue(arg, "--quality", i, value)) return usageError("--quality needs a value, cd or low");
             if (value == "cd") quality = tabulon::ExportQuality::CD;
             else if (value == "low") quality = tabulon::ExportQuality::Low;
             else return usageError("unknown quality '" + value + "', use cd or low");
-        } else if (arg == "--tails" || arg.rfind("--tails=", 0) == 0) {
+        } else if (isOption(arg, "--tails")) {
             std::string value;
-            if (arg == "--tails") {
-                if (i + 1 >= argc) return usageError("--tails needs a value, wrap or cut");
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::strlen("--tails="));
-            }
+            if (!optionValue(arg, "--tails", i, value)) return usageError("--tails needs a value, wrap or cut");
             if (value == "wrap") tails = tabulon::LoopTails::Wrap;
             else if (value == "cut") tails = tabulon::LoopTails::Cut;
             else return usageError("unknown tails '" + value + "', use wrap or cut");
