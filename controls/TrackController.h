@@ -141,6 +141,7 @@ private:
     void importWaveFile();
     void setNameToolTip(const QString& text);
     void showMessage(const QString& text);
+    void showWarning(const QString& text);
     void focusName();
     void showName();
 

@@ -36,11 +36,13 @@ class PropertiesCommand;
 class RecordCommand;
 class NoteEditMenu;
 class NoteProposer;
+class PlaybackWatchdog;
 class ProposalCommands;
 class frmMutant;
 class GroupCheck;
 class MidiExportCommand;
 class ProposerChoice;
+class SeamlessLoopOption;
 class HelpWindow;
 class RandomSource;
 class SoundSelect;
@@ -147,6 +149,7 @@ public:
     QMenu* mnuEchoes = nullptr;
     QAction* mnuNoReverb = nullptr;
     std::array<QAction*, 3> mnuReverb{};
+    QAction* mnuSeamlessLoop = nullptr;
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
@@ -251,6 +254,8 @@ private:
     static void EngineCallback(int32_t bar, int32_t beat);
     void relayPosition(int32_t bar, int32_t beat);
     void showPosition(uint64_t generation, int32_t bar, int32_t beat);
+    // The watchdog found the loop silent: stop and say so once.
+    void soundDeviceStopped();
 
     // Reverb.
     void mnuNoReverb_Click();
@@ -283,12 +288,14 @@ private:
     int16_t ReverbTypeIndex_ = 0;
     // Raised by every stop: a position notice taken before it is dropped.
     std::atomic<uint64_t> PositionGeneration_{0};
+    PlaybackWatchdog* Watchdog_ = nullptr;
 
     std::unique_ptr<FileCommands> FileCommands_;
     std::unique_ptr<RecordCommand> RecordCommand_;
     std::unique_ptr<PropertiesCommand> PropertiesCommand_;
     std::unique_ptr<MidiExportCommand> MidiExport_;
     std::unique_ptr<ProposerChoice> Proposers_;
+    std::unique_ptr<SeamlessLoopOption> SeamlessLoop_;
     QPointer<HelpWindow> Help_;
 
     // Note proposals and their review.
