@@ -9,6 +9,7 @@
 #include "MixRules.h"
 #include "ModelErrors.h"
 #include "NoteExpansion.h"
+#include "NoteFeel.h"
 #include "Numerics.h"
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
@@ -34,8 +35,12 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     const clsSongStructure& song = *SongStructure_;
     const float pasteVolume = pasteVolumeFor(volume);
     const int16_t* samples = SampleData().data();
+    // Where a note moved before the loop's start goes depends on the engine's loop mode;
+    // whoever switches the mode takes the notes out before and puts them back after, so
+    // removal always finds the frames the note went in at.
+    const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        int32_t position = song.GetAbsPos(at.bar, at.beat, at.tick, note.NormPos());
+        const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
         paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
@@ -119,6 +124,16 @@ void clsTrack::RepasteApplied(bool remove) {
         if (note->IsApplied()) checkPaste(*note, note->AppliedVolume(), note->AppliedPan());
     for (const auto& note : ExistingNotes_)
         if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
+}
+
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) {
+    const bool mixed = IsAdded_ && note.IsApplied();
+    if (mixed) {
+        checkPaste(note, note.AppliedVolume(), note.AppliedPan());
+        PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+    }
+    note.setNormPos(normPos);
+    if (mixed) PasteNote(note, note.AppliedVolume(), note.AppliedPan());
 }
 
 void clsTrack::RemoveAllMutants(bool Permanent) {
