@@ -81,6 +81,12 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     lblName_->setText(TrackName_);
     cmdSelect_ = pictureButton(picName_, QString::fromUtf8("\u25BE"), "Choose instrument", rectTw(1920, 0, 255, 255));
     cmdSelect_->raise();
+    lblShaped_ = new QLabel(QString::fromUtf8("\u2248"), picName_);
+    lblShaped_->setObjectName("lblShaped");
+    lblShaped_->setGeometry(rectTw(1680, 15, 240, 225));
+    lblShaped_->setAlignment(Qt::AlignCenter);
+    lblShaped_->setAutoFillBackground(true);
+    lblShaped_->hide();
 
     cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
     cmdEditNotes_->hide();
@@ -333,7 +339,18 @@ bool TrackController::OpenObject_ret_AudioIncluded(OpenedLayer layer) {
     lblName_->setText(TrackName_);
     setNameToolTip(TrackName_.trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
     setLoaded(true);
+    ShowShape();
     return false;
+}
+
+void TrackController::ShowShape() {
+    const SoundShape& shape = Track().Shape();
+    lblShaped_->setVisible(Loaded_ && !shape.IsPlain());
+    lblShaped_->setToolTip(QString("Shaped: length %1 %, distortion %2, chorus %3, smoothing %4")
+                               .arg(shape.Length)
+                               .arg(shape.Distortion)
+                               .arg(shape.Chorus)
+                               .arg(shape.NoiseReduction));
 }
 
 void TrackController::mousePressEvent(QMouseEvent* event) { event->accept(); }
