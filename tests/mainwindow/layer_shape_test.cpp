@@ -193,6 +193,18 @@ private slots:
         dialog->cmdOK()->click();
         QCOMPARE(shaped.size(), 1);  // nothing changed the second time
     }
+
+    // A layer read from a document shows its mark as the strip takes it over.
+    void layerReadShapedShowsTheMark() {
+        for (const SoundShape& shape : {SoundShape{}, SoundShape{100, 0, 0, 30}}) {
+            TrackController strip;
+            OpenedLayer layer{std::make_unique<clsTrack>(), StripSettings{50, 0, false, "Kick"}};
+            layer.Track->setShape(shape);
+            layer.Track->LoadTrackWave("KICK3", true);
+            strip.OpenObject_ret_AudioIncluded(std::move(layer));
+            QCOMPARE(strip.lblShaped()->isVisibleTo(&strip), !shape.IsPlain());
+        }
+    }
 };
 
 QTEST_MAIN(LayerShapeTest)
