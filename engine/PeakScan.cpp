@@ -5,6 +5,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace mixcore::peak {
 
 namespace {
@@ -27,12 +31,45 @@ long double extended_largest(const int32_t* master, const int32_t* reverb, int64
     return largest;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight values at a time with AVX2 when the processor has it: the same products, sums and
+// magnitudes, one rounding each (a multiply and an add, never fused), so the same maximum.
+__attribute__((target("avx2"))) int64_t avx2_largest(const int32_t* master, const int32_t* reverb, int64_t n,
+                                                     double a, double& largest) {
+    const __m256d amp = _mm256_set1_pd(a);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    __m256d m0 = _mm256_setzero_pd(), m1 = _mm256_setzero_pd();
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i master0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(master + i));
+        const __m128i master1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(master + i + 4));
+        const __m128i reverb0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reverb + i));
+        const __m128i reverb1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reverb + i + 4));
+        const __m256d mix0 = _mm256_add_pd(_mm256_cvtepi32_pd(master0), _mm256_mul_pd(_mm256_cvtepi32_pd(reverb0), amp));
+        const __m256d mix1 = _mm256_add_pd(_mm256_cvtepi32_pd(master1), _mm256_mul_pd(_mm256_cvtepi32_pd(reverb1), amp));
+        m0 = _mm256_max_pd(m0, _mm256_andnot_pd(sign, mix0));
+        m1 = _mm256_max_pd(m1, _mm256_andnot_pd(sign, mix1));
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_max_pd(m0, m1));
+    largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return i;
+}
+
+int64_t wide_largest(const int32_t* master, const int32_t* reverb, int64_t n, double a, double& largest) {
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    return has_avx2 ? avx2_largest(master, reverb, n, a, largest) : 0;
+}
+#else
+int64_t wide_largest(const int32_t*, const int32_t*, int64_t, double, double&) { return 0; }
+#endif
+
 }  // namespace
 
 // Four independent maxima, so the comparisons can overlap.
 double double_largest(const int32_t* master, const int32_t* reverb, int64_t n, double a) {
     double m[4] = {0, 0, 0, 0};
-    int64_t i = 0;
+    int64_t i = wide_largest(master, reverb, n, a, m[0]);
     for (; i + 4 <= n; i += 4)
         for (int j = 0; j < 4; ++j)
             m[j] = std::max(m[j], std::fabs(double(master[i + j]) + double(reverb[i + j]) * a));
