@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "FileDialogPrompt.h"
+#include "ImportRefusal.h"
 #include "MessagePrompt.h"
 #include "NewCheckBox.h"
 #include "SinglePrecision.h"
@@ -244,10 +245,11 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 if (!CD1_) return false;
                 FileDialogRequest request;
                 request.title = "Import WAV File";
-                // The first filter is the plain WAV files the program always read; the others
-                // offer what the import converts.
-                request.filter = "Standard (PCM) WAV Files (*.wav);;"
-                                 "Sound Files (*.wav *.wave *.aif *.aiff *.aifc *.flac *.ogg *.opus *.mp3);;All Files (*)";
+                // Every sound file the import reads is offered at first; the plain WAV files
+                // the program always read and all files are there to choose.
+                request.filter = QString("Sound Files (%1);;Standard (PCM) WAV Files (*.wav);;All Files (*)")
+                                     .arg(QString::fromLatin1(kImportFilePatterns));
+                request.filterIndex = 1;
                 QSettings settings("Tabulonia", "Tabulonia");
                 request.folder = settings.value("RecentPaths/LastImported", QCoreApplication::applicationDirPath() +
                                                                                 QDir::separator()).toString();
@@ -257,18 +259,12 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 settings.setValue("RecentPaths/LastImported", folderOf(path));
                 const QString name = QFileInfo(answer.path).fileName();
 
-                const WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
-                int32_t code = MIXCORE_WAV_TOO_LARGE;
-                if (result.status == WaveImportStatus::NotValid) code = MIXCORE_WAV_NOT_RIFF;
-                if (result.status == WaveImportStatus::Accepted) code = verify_wavefile(result.image.data());
-                if (code == MIXCORE_WAV_TOO_LARGE) {
-                    showMessage("\"" + name + "\" is too large to import.\nImported WAV files must be 500K or smaller.");
-                    return false;
-                }
-                if (code != MIXCORE_WAV_OK) {
-                    showMessage("\"" + name +
-                                "\" is not a valid Windows PCM wave file.\nPlease select a different file or built-in "
-                                "instrument.");
+                WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
+                // The engine has the last word on the image, with the limit the window set.
+                if (result.status == WaveImportStatus::Accepted && verify_wavefile(result.image.data()) != MIXCORE_WAV_OK)
+                    result = WaveImportResult{};
+                if (result.status != WaveImportStatus::Accepted) {
+                    showWarning(QString::fromStdString(ImportRefusalText(result, name.toStdString())));
                     return false;
                 }
                 rememberChoice();
@@ -380,6 +376,10 @@ void TrackController::setNameToolTip(const QString& text) {
 
 void TrackController::showMessage(const QString& text) {
     if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OK, kMessageTitle);
+}
+
+void TrackController::showWarning(const QString& text) {
+    if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OKWarning, kMessageTitle);
 }
 
 void TrackController::focusName() { picName_->setFocus(); }

@@ -137,6 +137,7 @@ private:
     void importWaveFile();
     void setNameToolTip(const QString& text);
     void showMessage(const QString& text);
+    void showWarning(const QString& text);
     void focusName();
 
     std::unique_ptr<clsTrack> Track_;

@@ -9,20 +9,16 @@
 #include <cmath>
 
 #include "EngineState.h"
+#include "PasteGains.h"
 #include "SinglePrecision.h"
 
 using mixcore::engine;
+using mixcore::PanGains;
 using mixcore::to_single;
 
-namespace {
+namespace mixcore {
 
-struct PanGains {
-    double left = 0;
-    double right = 0;
-};
-
-// The gains of one paste, each rounded to single precision once.
-PanGains gains_for(float volume, float pan, int16_t channels) {
+PanGains paste_gains(float volume, float pan, int16_t channels) {
     const double loudness = double(paste_loudness(volume, engine().volume_multiple));
 
     const double angle = -double(pan) * 0.78539816;
@@ -37,6 +33,10 @@ PanGains gains_for(float volume, float pan, int16_t channels) {
     }
     return g;
 }
+
+}  // namespace mixcore
+
+namespace {
 
 // A gain below this keeps every product of a 16-bit value (or an interpolation between
 // two of them) inside the int32 range, so the plain conversion is exact truncation.
@@ -163,7 +163,7 @@ int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position, in
     int32_t* const master = e.master_buffer.get();
     const int64_t offset = 2 * int64_t(position);
 
-    const PanGains g = gains_for(volume, pan, channels);
+    const PanGains g = mixcore::paste_gains(volume, pan, channels);
     const bool plain = gains_are_plain(g);
     if (pitch == 1.0f) {
         const int64_t n = plain_frames(count, room, stereo);

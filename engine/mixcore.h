@@ -149,6 +149,11 @@ MIXCORE_API int32_t play_start(int32_t bars, int32_t beats_per_bar);
  * normally the first frame of a bar); a frame outside the loop starts it at frame 0. The
  * start notice is (999999, bar of that beat) and the beats go on from there. */
 MIXCORE_API int32_t play_start_at(int32_t bars, int32_t beats_per_bar, int32_t start_frame);
+/* The preview of a sample of count values and 1 or 2 channels: the stereo values the loop
+ * plays for one note of it alone at full volume, centred, at its own pitch, with the note's
+ * loudest value at 90 % of full scale. Returns the number of values (two per frame) and,
+ * when dest is not null, writes them there; 0 for no sample or another channel count. */
+MIXCORE_API int32_t preview_note(const int16_t* samples, int32_t count, int16_t channels, int16_t* dest);
 /* Plays count values once (data must stay valid until the preview ends); 0 or 1. */
 MIXCORE_API int32_t play_buffer(const int16_t* data, int32_t count, int16_t channels);
 MIXCORE_API int32_t play_stop(void);
@@ -160,6 +165,10 @@ MIXCORE_API int32_t test_master_reset(void);
 MIXCORE_API int32_t test_master_close(void);
 /* One-shot timers set and not yet run. */
 MIXCORE_API int32_t prop_num_timers(void);
+/* Fault for tests: every virtual wave device opened after this call stops playing once it
+ * has played `frames` frames, as a sound card whose server died: its queued chunks are
+ * never reported played until a stop hands them back. 0 or less plays normally. Returns 0. */
+MIXCORE_API int32_t test_device_stall(int32_t frames);
 
 /* ---- WAV export ---------------------------------------------------------------------- */
 

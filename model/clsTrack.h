@@ -80,6 +80,9 @@ public:
     bool IsAdded() const { return IsAdded_; }
     // True mixes every note in, false takes every note out; the current value does nothing.
     void setIsAdded(bool v);
+    // Throws MixError when mixing the notes not yet in the loop would fail; changes nothing.
+    // A document is checked this way before it replaces the rhythm.
+    void CheckMixIn() const;
     float Volume() const { return Volume_; }
     // Clamped into 0..1; a mixed-in layer is mixed out and in again with the new value.
     void setVolume(float v);
@@ -101,8 +104,12 @@ public:
     const std::vector<uint8_t>* ImportedImage() const { return ImportedImage_.get(); }
     // Loads the WaveSize bytes at 1-based position WaveStart of the open document.
     bool LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize);
-    // Plays the sample once for listening; "Couldn't open wave output device." on failure.
+    // Plays the sample once for listening, as the loop plays a note of it at full volume,
+    // centred (PreviewData); "Couldn't open wave output device." on failure.
     void PlayBuffer();
+    // The stereo values PlayBuffer hands the engine: the engine's preview of the sample
+    // (preview_note). Empty without a sample.
+    std::vector<int16_t> PreviewData() const;
 
     bool SampleLoaded() const { return SampleLoaded_; }
     const std::vector<int16_t>& SampleData() const;
@@ -160,8 +167,6 @@ private:
 
     float Volume_ = 0.5f;
     float Pan_ = 0.0f;
-    // Shared so that a preview started by PlayBuffer keeps its data alive after the layer
-    // loads another sample or goes away.
     std::shared_ptr<const std::vector<int16_t>> SampleData_;
     int16_t SampleChannels_ = 0;
     int32_t SampleCount_ = 0;

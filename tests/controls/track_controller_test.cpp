@@ -191,11 +191,12 @@ private slots:
     void importRefusals_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("too large") << "loop.wav"
-                                   << "\"loop.wav\" is too large to import.\nImported WAV files must be 500K or smaller.";
-        QTest::newRow("not valid") << "notes.wav"
-                                   << "\"notes.wav\" is not a valid Windows PCM wave file.\nPlease select a different "
-                                      "file or built-in instrument.";
+        QTest::newRow("too long") << "loop.wav"
+                                  << "\"loop.wav\" is too long to import.\nOnce converted it would last longer than "
+                                     "5.6 seconds, the most an imported sound can last.";
+        QTest::newRow("not a sound") << "notes.wav"
+                                     << "\"notes.wav\" is not a sound file that can be read.\nPlease select a "
+                                        "different file or built-in instrument.";
     }
     void importRefusals() {
         QFETCH(QString, name);
@@ -219,9 +220,15 @@ private slots:
 
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QCOMPARE(dialogs.requests[0].title, QString("Import WAV File"));
-        QVERIFY(dialogs.requests[0].filter.startsWith("Standard (PCM) WAV Files (*.wav)"));
+        // The dialog offers every sound file the import reads at first.
+        const QStringList filters = dialogs.requests[0].filter.split(";;");
+        QCOMPARE(dialogs.requests[0].filterIndex, 1);
+        QVERIFY(filters[0].startsWith("Sound Files (*.wav "));
+        for (const char* pattern : {"*.aiff", "*.flac", "*.ogg", "*.mp3"}) QVERIFY(filters[0].contains(pattern));
+        QCOMPARE(filters.mid(1), (QStringList{"Standard (PCM) WAV Files (*.wav)", "All Files (*)"}));
         QCOMPARE(messages.texts, std::vector<std::string>{message.toStdString()});
         QCOMPARE(messages.titles, std::vector<std::string>{"Tabulon"});
+        QCOMPARE(messages.buttons, std::vector<MessageButtons>{MessageButtons::OKWarning});
         QVERIFY(log.entries.isEmpty());
         QCOMPARE(strip.TrackName(), QString("Clap"));
         QVERIFY(strip.Selected());
