@@ -8,6 +8,7 @@
 
 #include "EngineState.h"
 #include "PeakScan.h"
+#include "ReverbTurns.h"
 #include "SinglePrecision.h"
 
 using mixcore::engine;
@@ -17,6 +18,7 @@ extern "C" {
 
 int32_t set_scale(void) {
     auto& e = engine();
+    mixcore::settle_turns(e);
     if (e.peak_stale) {
         e.cached_peak = e.master_buffer && e.reverb_buffer
                             ? mixcore::peak::scan(e.master_buffer.get(), e.reverb_buffer.get(),

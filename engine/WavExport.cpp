@@ -1,7 +1,9 @@
 // Rendering one pass of the loop, with its reverb and scaled like playback, into a WAV
 // file image: CD quality (2 channels, 44100 Hz, 16 bits) or low quality (1 channel,
-// 22050 Hz, 8 bits). The last 441 output frames fade out linearly. Data of an odd size is
-// followed by the RIFF pad byte, which the RIFF size counts and the data size does not.
+// 22050 Hz, 8 bits). The last 441 output frames fade out linearly, unless the loop is
+// seamless: then the export, looped, runs on into its start as playback does. Data of an
+// odd size is followed by the RIFF pad byte, which the RIFF size counts and the data size
+// does not.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -201,7 +203,8 @@ public:
 
     void render(uint8_t* out) const {
         if (master_ == nullptr || reverb_ == nullptr) return;
-        const int64_t tail_start = std::max<int64_t>(0, plan_.frames - kTailFrames);
+        const int64_t tail_start =
+            engine().seamless ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
         int64_t j = 0;
         if constexpr (Channels == 2) {
             if (fast_usable_ && plan_.step == 1) out = contiguous_body(out, tail_start, j);

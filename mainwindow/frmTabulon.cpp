@@ -35,6 +35,7 @@
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
+#include "SeamlessLoopOption.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -168,6 +169,9 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
     Proposers_ = std::make_unique<ProposerChoice>();
+    // Read before any note is mixed: the engine's loop mode decides where tails go.
+    SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
+    mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
 
     wireTransport();
     wireReverb();

@@ -89,6 +89,10 @@ public:
     float Pan() const { return Pan_; }
     // Clamped into -1..1; a mixed-in layer is mixed out and in again with the new value.
     void setPan(float p);
+    // Pastes every note that is in the mix again, negated when remove, leaving every flag
+    // as it is: taken out under one engine mode (seamless loop) and put back under another,
+    // the layer is then mixed as that mode mixes it.
+    void RepasteApplied(bool remove);
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected

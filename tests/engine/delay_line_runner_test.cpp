@@ -36,7 +36,10 @@ std::vector<int32_t> random_values(std::mt19937& random, size_t n, int32_t limit
 
 class DelayLineBuild : public ::testing::Test {
 protected:
-    void TearDown() override { free_buffers(); }
+    void TearDown() override {
+        set_seamless_loop(0);
+        free_buffers();
+    }
 
     // A loop of `frames` frames with the given master values, R as given (empty: 0).
     void load(int32_t frames, const std::vector<int32_t>& master, const std::vector<int32_t>& reverb = {}) {
@@ -46,9 +49,11 @@ protected:
         if (!reverb.empty()) std::copy(reverb.begin(), reverb.end(), engine().reverb_buffer.get());
     }
 
+    // Read as the program reads it: a seamless build's second turn is copied out first.
     std::vector<int32_t> reverb() const {
-        const auto& e = engine();
-        return {e.reverb_buffer.get(), e.reverb_buffer.get() + e.loop_length};
+        std::vector<int32_t> out(size_t(engine().loop_length));
+        copy_reverb_buffer(out.data(), int32_t(out.size()));
+        return out;
     }
 
     // The reverb that the lines make one by one, each a pass of its own.
@@ -144,6 +149,44 @@ TEST_F(DelayLineBuild, StreamInPiecesFromAFilledReverbEqualsTheLines) {
     }
     ASSERT_EQ(at, frames);
     EXPECT_EQ(out, expected);
+}
+
+// A seamless loop's lines run over two turns of the loop: built together, they give the same
+// circular reverb as the separate passes, leave the same turns behind for a line run after
+// them, and find the peak of the circular mix.
+TEST_F(DelayLineBuild, SeamlessBuildEqualsTheLinesRunOneByOneOverTwoTurns) {
+    struct Case {
+        const char* name;
+        int32_t frames;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {"largest preset, loop ending inside a block", 20001, kMultipleDelay},
+        {"delays beyond one turn, and beyond two", 3001,
+         {{2500, 0.5f, 0, 2}, {3000, 0.4f, 1, 0}, {4000, 0.3f, 0, 1}, {6001, 0.5f, 0, 2}, {6002, 0.5f, 0, 2}, {1, 0.9f, 2, 2}}},
+        {"no lines", 1000, {}},
+    };
+    const mixcore_delay_line after = {700, 0.3f, 0, 2};
+    std::mt19937 random(13);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.frames, random_values(random, 2 * size_t(c.frames), 30'000'000));
+        set_seamless_loop(1);
+        set_reverbamp(0.025f);
+        const std::vector<int32_t> expected = separately(c.lines);
+        delay_line_execute(after.delay, after.gain, after.type);
+        const std::vector<int32_t> expected_after = reverb();
+
+        const std::vector<int32_t> built = together(c.lines);
+        EXPECT_EQ(built, expected);
+        EXPECT_FALSE(engine().peak_stale);
+        const int32_t found = engine().cached_peak;
+        engine().peak_stale = true;
+        EXPECT_EQ(set_scale(), found);
+        delay_line_execute(after.delay, after.gain, after.type);
+        EXPECT_EQ(reverb(), expected_after);
+        set_seamless_loop(0);
+    }
 }
 
 TEST_F(DelayLineBuild, FindsThePeakOfTheNewMix) {
