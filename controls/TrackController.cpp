@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "ElidedLabel.h"
 #include "FileDialogPrompt.h"
 #include "ImportRefusal.h"
 #include "MessagePrompt.h"
@@ -17,6 +18,7 @@
 #include "Slider.h"
 #include "Twips.h"
 #include "WaveImport.h"
+#include "WaveResources.h"
 #include "clsTrack.h"
 #include "mixcore.h"
 
@@ -74,13 +76,15 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     picName_->setFocusPolicy(Qt::ClickFocus);
     cmdPlay_ = pictureButton(picName_, QString::fromUtf8("\u25B6"), "Listen to instrument", rectTw(0, 0, 255, 255));
     cmdPlay_->hide();
-    lblName_ = new QLabel(picName_);
+    lblName_ = new ElidedLabel(picName_);
     lblName_->setGeometry(rectTw(300, 30, 10005, 195));
     lblName_->setAttribute(Qt::WA_TranslucentBackground);
     lblName_->setCursor(Qt::PointingHandCursor);
-    lblName_->setText(TrackName_);
+    showName();
     cmdSelect_ = pictureButton(picName_, QString::fromUtf8("\u25BE"), "Choose instrument", rectTw(1920, 0, 255, 255));
     cmdSelect_->raise();
+    // A long name ends in an ellipsis before the instrument button.
+    lblName_->setRoom(cmdSelect_->x() - lblName_->x() - 2);
 
     cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
     cmdEditNotes_->hide();
@@ -181,7 +185,7 @@ QString TrackController::Caption() const { return lblNumber_->text(); }
 
 void TrackController::setCaption(const QString& text) {
     lblNumber_->setText(text);
-    lblName_->setText(TrackName_);
+    showName();
 }
 
 QString TrackController::NameToolTip() const { return lblName_->toolTip(); }
@@ -234,7 +238,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
         rememberChoice();
         setLoaded(true);
         TrackName_ = strCaption;
-        lblName_->setText(TrackName_);
+        showName();
         setNameToolTip(strCaption + kBuiltInSuffix);
         emit TrackChange();
         emit PatchChange(strSoundSelect, strCaption, true);
@@ -251,8 +255,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                                      .arg(QString::fromLatin1(kImportFilePatterns));
                 request.filterIndex = 1;
                 QSettings settings("Tabulonia", "Tabulonia");
-                request.folder = settings.value("RecentPaths/LastImported", QCoreApplication::applicationDirPath() +
-                                                                                QDir::separator()).toString();
+                request.folder = settings.value("RecentPaths/LastImported").toString();
                 const FileDialogAnswer answer = CD1_->GetOpenFile(request);
                 if (!answer.accepted || answer.path.isEmpty()) return false;
                 const QString path = QDir::toNativeSeparators(answer.path);
@@ -271,7 +274,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
                 setLoaded(true);
                 TrackName_ = name;
-                lblName_->setText(TrackName_);
+                showName();
                 setNameToolTip(path + kImportedSuffix);
                 emit TrackChange();
                 emit PatchChange(path, name, false);
@@ -296,7 +299,7 @@ void TrackController::rememberChoice() {
 void TrackController::UndoInstrumentChoice() {
     ImportedImage_ = PreviousChoice_.image;
     TrackName_ = PreviousChoice_.name;
-    lblName_->setText(TrackName_);
+    showName();
     setNameToolTip(PreviousChoice_.toolTip);
     setLoaded(PreviousChoice_.loaded);
 }
@@ -330,8 +333,8 @@ bool TrackController::OpenObject_ret_AudioIncluded(OpenedLayer layer) {
     sldPan_->setVal(layer.Strip.BalanceSlider);
     ncbMuted_->setValue(layer.Strip.Muted);
     TrackName_ = QString::fromStdString(layer.Strip.TrackName);
-    lblName_->setText(TrackName_);
-    setNameToolTip(TrackName_.trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
+    showName();
+    setNameToolTip(ShownName().trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
     setLoaded(true);
     return false;
 }
@@ -368,6 +371,20 @@ void TrackController::applyMuteLook(bool muted) {
     if (!Loaded_) return;  // an empty strip keeps its empty look
     SetTrackState(muted ? StateMuted : Selected_ ? StateSelected : StateNormal);
 }
+
+QString TrackController::ShownName() const {
+    // Documents may name a built-in instrument by its key; the strip shows its caption.
+    if (Track_ && Track_->SourceType() != 0) {
+        const std::string_view caption = instrumentCaption(TrackName_.trimmed().toStdString());
+        if (!caption.empty()) return QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+    }
+    // A name read from a document is padded with blanks.
+    qsizetype end = TrackName_.size();
+    while (end > 0 && TrackName_.at(end - 1) == QLatin1Char(' ')) --end;
+    return TrackName_.left(end);
+}
+
+void TrackController::showName() { lblName_->setText(ShownName()); }
 
 void TrackController::setNameToolTip(const QString& text) {
     picName_->setToolTip(text);

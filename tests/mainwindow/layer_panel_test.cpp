@@ -185,6 +185,11 @@ private slots:
         QVERIFY(f.panel->picNewLayerInfo()->isHidden());
         QCOMPARE(f.panel->picAddInfo()->isHidden(), !tips);
         QCOMPARE(f.panel->AddInfoShowing(), tips);
+        // Both hints are drawn over every strip, the empty one made after them included.
+        const QObjectList stacking = f.host.picTrackBed->children();
+        for (int index = 1; index <= f.panel->TCUpperBound(); ++index)
+            for (QWidget* hint : {f.panel->picNewLayerInfo(), f.panel->picAddInfo()})
+                QVERIFY(stacking.indexOf(hint) > stacking.indexOf(f.panel->TC(index)));
         QVERIFY(f.host.cmdAddRandomNote->isEnabled());
         QVERIFY(!f.host.saved);
 

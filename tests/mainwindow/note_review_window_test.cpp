@@ -23,6 +23,7 @@
 #include "ReferenceDraws.h"
 #include "Slider.h"
 #include "UniformProposer.h"
+#include "WindowTitleRoom.h"
 #include "frmMutant.h"
 
 using namespace tabulon;
@@ -535,14 +536,14 @@ private slots:
         s.proposeOn(1);
         // Nothing remembered yet: centred on the main window.
         const TwipsRect centred = s.review.Bounds();
-        QVERIFY(std::abs(centred.Left - (750 + (7500 - 1785) / 2)) <= 15);
+        QVERIFY(std::abs(centred.Left - (750 + (7500 - centred.Width) / 2)) <= 15);
         QVERIFY(std::abs(centred.Top - (600 + (6000 - 2355) / 2)) <= 15);
 
         s.review.move(1500, 900);
         s.proposeOn(1);
         const QRect mainFrame = main->frameGeometry();
         QVERIFY(mainFrame.contains(s.review.frameGeometry().topLeft()));
-        QCOMPARE(s.review.Bounds().Left + s.review.WidthTwips(), int32_t(twips(mainFrame.right() + 1)));
+        QCOMPARE(s.review.Bounds().Left + s.review.Bounds().Width, int32_t(twips(mainFrame.right() + 1)));
 
         const QRect screen = main->screen()->geometry();
         main->move(screen.right() - 100, screen.bottom() - 80);
@@ -562,6 +563,10 @@ private slots:
         frmMutant next(s.host, s.host.Window());
         main->setGeometry(0, 0, 1000, 800);
         next.SetStructure(2, 4, 4, 1, true);
+        // Even narrow (no hint), the window leaves a window manager room for its whole title.
+        next.ShowTip(false);
+        QVERIFY(next.width() >= WidthForTitle(next));
+        QCOMPARE(next.Bounds().Width, int32_t(twips(next.width())) + 90);
         next.PlaceByMainWindow();
         QCOMPARE(next.Bounds().Left, at.Left);
         QCOMPARE(next.Bounds().Top, at.Top);

@@ -135,6 +135,36 @@ private slots:
         QVERIFY(w->bMasterPlaying());
     }
 
+    // After File > Open the random-layer button is enabled exactly when a layer is heard.
+    void randomLayerButtonAfterOpen_data() {
+        QTest::addColumn<bool>("firstMuted");
+        QTest::addColumn<bool>("secondMuted");
+        QTest::newRow("all heard") << false << false;
+        QTest::newRow("one muted") << true << false;
+        QTest::newRow("all muted") << true << true;
+    }
+    void randomLayerButtonAfterOpen() {
+        QFETCH(bool, firstMuted);
+        QFETCH(bool, secondMuted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("two layers.tbn");
+        {
+            TestRhythm rhythm(1, 4, 4, 120);
+            StripSettings strip;
+            strip.Muted = firstMuted;
+            rhythm.addBuiltin("SNARE1", strip);
+            strip.Muted = secondMuted;
+            rhythm.addBuiltin("KICK3", strip);
+            rhythm.save(path.toStdString());
+        }
+        WindowUnderTest w;
+        w.dialogs.willOpen(path);
+        w->mnuOpen->trigger();
+        QVERIFY(w.messages.texts.empty());
+        QCOMPARE(w->Layers().LayerCount(), 2);
+        QCOMPARE(w->cmdAddRandomNote->isEnabled(), !(firstMuted && secondMuted));
+    }
+
     void unreadableDocumentOnTheCommandLine() {
         WindowUnderTest w(QStringLiteral("\"/nowhere/a groove.tbn\""));
         QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\nis not a valid Tabulon file."});
