@@ -81,6 +81,11 @@ public:
     // flag, imported image): the owner could not load the new sound after all.
     void UndoInstrumentChoice();
 
+    // Shows or hides the small mark beside the name that tells the layer's sound is shaped,
+    // with the values in its tooltip; called whenever the layer's shape may have changed.
+    void ShowShape();
+    QLabel* lblShaped() const { return lblShaped_; }
+
     // The canonical WAV image of the last accepted import (what the layer loads and a
     // document stores); null before any import.
     std::shared_ptr<const std::vector<uint8_t>> ImportedImage() const { return ImportedImage_; }
@@ -170,6 +175,7 @@ private:
     QToolButton* cmdPlay_;
     ElidedLabel* lblName_;
     QToolButton* cmdSelect_;
+    QLabel* lblShaped_;
     QToolButton* cmdEditNotes_;
     Slider* sldVolume_;
     Slider* sldPan_;

@@ -1,5 +1,6 @@
 // The answers to the events of the layer strips: instrument choice, selection, mute,
 // volume and balance, audition and the context menu.
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QWidget>
@@ -72,6 +73,7 @@ void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Heig
     const QPoint below = window->mapFromGlobal(strip->mapToGlobal(pointTw(Left, double(Top) + Height)));
     const float left = float(twips(below.x()));
     const float top = float(twips(below.y()));
+    controls_.SoundSelect1->mnuShape()->setEnabled(strip->Loaded() && isLayer(Index));
     controls_.SoundSelect1->PopMenus(Index, window, left, top, left + Width);
 }
 

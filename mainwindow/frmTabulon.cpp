@@ -29,6 +29,7 @@
 #include "MidiExportCommand.h"
 #include "NoteEditMenu.h"
 #include "PlaybackWatchdog.h"
+#include "HumaniseOption.h"
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
 #include "frmMutant.h"
@@ -722,6 +723,11 @@ void frmTabulon::wireMidiExport() {
 void frmTabulon::wireProposerChoice() {
     mnuGuidedProposals = Proposers_->addMenuItem(*mnuOptions, mnuSingleNotes);
     if (Proposals_ != nullptr) Proposals_->setProposer(*Proposers_);
+    // "&Humanise Proposals" under it: loosens what either proposer proposes.
+    if (Proposals_ != nullptr) {
+        Humanise_ = std::make_unique<HumaniseOption>(*Proposals_);
+        mnuHumaniseProposals = Humanise_->addMenuItem(*mnuOptions, mnuGuidedProposals);
+    }
 }
 
 // ---- Window commands, keys, layout ------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "MixRules.h"
 #include "ModelErrors.h"
 #include "NoteExpansion.h"
+#include "NoteFeel.h"
 #include "Numerics.h"
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
@@ -25,7 +26,7 @@ void clsTrack::checkPaste(const clsNoteInfo& note, float volume, float pan) cons
     const double pitch = note.PitchRatio();
     // The engine resamples to count / pitch values; that count must be a real int32.
     if (!(pitch > 0.0) || !std::isfinite(pitch) ||
-        double(SampleCount_) / pitch > double(std::numeric_limits<int32_t>::max()))
+        double(ShapedCount()) / pitch > double(std::numeric_limits<int32_t>::max()))
         throw MixError("a note's pitch ratio of " + std::to_string(pitch) + " cannot be played");
 }
 
@@ -33,10 +34,16 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     checkPaste(note, volume, pan);
     const clsSongStructure& song = *SongStructure_;
     const float pasteVolume = pasteVolumeFor(volume);
-    const int16_t* samples = SampleData().data();
+    // The layer's shaped sample: the loaded one itself while the shape is plain.
+    const int16_t* samples = ShapedData().data();
+    const int32_t count = ShapedCount();
+    // Where a note moved before the loop's start goes depends on the engine's loop mode;
+    // whoever switches the mode takes the notes out before and puts them back after, so
+    // removal always finds the frames the note went in at.
+    const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        int32_t position = song.GetAbsPos(at.bar, at.beat, at.tick, note.NormPos());
-        paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
+        const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
+        paste_buffer(samples, count, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
 
@@ -119,6 +126,16 @@ void clsTrack::RepasteApplied(bool remove) {
         if (note->IsApplied()) checkPaste(*note, note->AppliedVolume(), note->AppliedPan());
     for (const auto& note : ExistingNotes_)
         if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
+}
+
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) {
+    const bool mixed = IsAdded_ && note.IsApplied();
+    if (mixed) {
+        checkPaste(note, note.AppliedVolume(), note.AppliedPan());
+        PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+    }
+    note.setNormPos(normPos);
+    if (mixed) PasteNote(note, note.AppliedVolume(), note.AppliedPan());
 }
 
 void clsTrack::RemoveAllMutants(bool Permanent) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SoundShape.h"
 #include "clsNoteInfo.h"
 
 namespace tabulon {
@@ -71,10 +72,10 @@ public:
     // Takes note Index (1-based) out of the mix and removes it.
     void RemoveNoteByIndex(int Index);
     // Creates a note, inserts it (0: append; n >= 1: it becomes note n) and mixes it in.
-    // Returns the new note.
+    // NormPos is its feel (0: on the grid). Returns the new note.
     clsNoteInfo& AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
                               float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
-                              bool AllTicks, int NotePosition);
+                              bool AllTicks, int NotePosition, float NormPos = 0.0f);
 
     // ---- Mixing --------------------------------------------------------------------------
     bool IsAdded() const { return IsAdded_; }
@@ -93,6 +94,9 @@ public:
     // as it is: taken out under one engine mode (seamless loop) and put back under another,
     // the layer is then mixed as that mode mixes it.
     void RepasteApplied(bool remove);
+    // Gives one of the layer's notes another feel (NormPos): a note in the mix leaves it
+    // with its old feel and comes back with the new one.
+    void SetNoteFeel(clsNoteInfo& note, float normPos);
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected
@@ -111,11 +115,12 @@ public:
     // Plays the sample once for listening, as the loop plays a note of it at full volume,
     // centred (PreviewData); "Couldn't open wave output device." on failure.
     void PlayBuffer();
-    // The stereo values PlayBuffer hands the engine: the engine's preview of the sample
-    // (preview_note). Empty without a sample.
+    // The stereo values PlayBuffer hands the engine: the engine's preview of the shaped
+    // sample (preview_note). Empty without a sample.
     std::vector<int16_t> PreviewData() const;
 
     bool SampleLoaded() const { return SampleLoaded_; }
+    // The sample as loaded, before the layer's effect chain.
     const std::vector<int16_t>& SampleData() const;
     int32_t SampleCount() const { return SampleCount_; }
     int16_t SampleChannels() const { return SampleChannels_; }
@@ -131,14 +136,24 @@ public:
     // saved document has replaced the old one, a layer whose BankIndex is above 0 takes it.
     int32_t SavedBankNumber() const { return SavedBankNumber_; }
 
-    int16_t Length() const { return Length_; }
-    void setLength(int16_t v) { Length_ = v; }
-    int16_t Distortion() const { return Distortion_; }
-    void setDistortion(int16_t v) { Distortion_ = v; }
-    int16_t Chorus() const { return Chorus_; }
-    void setChorus(int16_t v) { Chorus_ = v; }
-    int16_t NoiseReduction() const { return NoiseReduction_; }
-    void setNoiseReduction(int16_t v) { NoiseReduction_ = v; }
+    // ---- Sound design ------------------------------------------------------------------
+    // The four effect fields. Writing them clamps each into its range and, when the shape
+    // changes, rebuilds the sample the notes paste; a mixed-in layer takes its notes out of
+    // the loop with the old sample and puts them back with the new one.
+    const SoundShape& Shape() const { return Shape_; }
+    void setShape(const SoundShape& shape);
+    int16_t Length() const { return Shape_.Length; }
+    void setLength(int16_t v);
+    int16_t Distortion() const { return Shape_.Distortion; }
+    void setDistortion(int16_t v);
+    int16_t Chorus() const { return Shape_.Chorus; }
+    void setChorus(int16_t v);
+    int16_t NoiseReduction() const { return Shape_.NoiseReduction; }
+    void setNoiseReduction(int16_t v);
+    // The sample every note pastes and the preview plays: the loaded sample through the
+    // layer's effect chain (the loaded sample itself while the shape is plain).
+    const std::vector<int16_t>& ShapedData() const;
+    int32_t ShapedCount() const { return int32_t(ShapedData().size()); }
 
     // ---- Document records ------------------------------------------------------------
     // Reads the layer record at the file's position, loads its sample (built-in: from the
@@ -166,6 +181,8 @@ private:
     void loadFromBank(RhythmFile& file, int32_t entry);
 
     bool convertImage(const uint8_t* image, int64_t length);
+    // Rebuilds ShapedData_ from the loaded sample and the shape.
+    void reshape();
     void showMessage(const std::string& text) const;
     const WaveResourceProvider& resources() const;
 
@@ -176,10 +193,8 @@ private:
     int32_t SampleCount_ = 0;
     std::string SourcePath_;
     int16_t SourceType_ = 0;
-    int16_t Length_ = 100;
-    int16_t Distortion_ = 0;
-    int16_t Chorus_ = 0;
-    int16_t NoiseReduction_ = 0;
+    SoundShape Shape_;
+    std::shared_ptr<const std::vector<int16_t>> ShapedData_;
     NoteList ExistingNotes_;
     bool IsAdded_ = true;
     bool SampleLoaded_ = false;
