@@ -126,7 +126,9 @@ TEST_F(LoopPlayback, StopRightAfterANoticeLetsThePendingRefillPassWithoutQueuing
         ASSERT_TRUE(reports().wait_for(2));
         if (!from_callback) play_stop();
         // The refill set by the notice (1, 2) finds a stale generation and only counts off.
-        EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
+        // The stop on the completion thread is waited for too: a device closed by the next
+        // start while that thread still waits to stop would never finish closing.
+        EXPECT_TRUE(eventually([] { return prop_num_timers() == 0 && play_state() == -1; }));
         EXPECT_EQ(play_state(), -1);
         EXPECT_FALSE(loop_device_open());
         for (const auto& header : mixcore::playback().loop_headers)
