@@ -23,6 +23,11 @@ public:
     int16_t RequestingTrack() const { return RequestingTrack_; }
     // The menu "&BuiltIn": one submenu per family, a separator and "Import WAV File ...".
     QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
+    // Marks the built-in instrument with this key as the current one (a check mark on its
+    // item); an empty or unknown key marks none.
+    void MarkCurrent(const QString& key);
+    // The key of the marked instrument, empty when none is.
+    QString MarkedKey() const;
 
 signals:
     // An entry was chosen: a built-in key and its caption with iBuiltIn true, or empty texts

@@ -77,6 +77,19 @@ public:
     // flag, imported image): the owner could not load the new sound after all.
     void UndoInstrumentChoice();
 
+    // The instrument as the strip shows it: loaded flag, name, tooltip, imported image.
+    struct ShownChoice {
+        bool loaded = false;
+        QString name;
+        QString toolTip;
+        std::shared_ptr<const std::vector<uint8_t>> image;
+    };
+    ShownChoice ShownInstrument() const;
+    // What the strip showed before the last accepted choice.
+    const ShownChoice& PreviousInstrument() const { return PreviousChoice_; }
+    // Shows an instrument taken earlier (an undone or redone instrument change).
+    void ShowInstrument(const ShownChoice& shown);
+
     // The canonical WAV image of the last accepted import (what the layer loads and a
     // document stores); null before any import.
     std::shared_ptr<const std::vector<uint8_t>> ImportedImage() const { return ImportedImage_; }
@@ -150,12 +163,6 @@ private:
     float Width_ = 6735;
     float Spacer_ = 60;
     std::shared_ptr<const std::vector<uint8_t>> ImportedImage_;
-    struct ShownChoice {
-        bool loaded = false;
-        QString name;
-        QString toolTip;
-        std::shared_ptr<const std::vector<uint8_t>> image;
-    };
     ShownChoice PreviousChoice_;
 
     QLabel* lblNumber_;
