@@ -9,9 +9,15 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextDocument>
+
 #include "HelpWindow.h"
 #include "ProgramFiles.h"
 #include "PromptDoubles.h"
+#include "WindowFixture.h"
 
 using tabulon::HelpWindow;
 using tabulon::testing::ScriptedMessages;
@@ -24,6 +30,24 @@ QString helpText() {
     QFile file(kHelpFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
+}
+
+// The help file as a reader sees it: tags gone, blanks and line breaks as single blanks.
+QString helpPlainText() {
+    QTextDocument document;
+    document.setHtml(helpText());
+    return document.toPlainText().simplified();
+}
+
+// Every item caption of menu and its submenus, without access keys and trailing dots.
+void collectCaptions(const QMenu* menu, QStringList& captions) {
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        if (action->menu()) collectCaptions(action->menu(), captions);
+        QString caption = action->text().remove(QLatin1Char('&'));
+        while (caption.endsWith(QLatin1Char('.'))) caption.chop(1);
+        captions << caption.trimmed();
+    }
 }
 
 // The text of the block at the top of the browser's visible area.
@@ -114,6 +138,22 @@ private slots:
             ++links;
         }
         QVERIFY(links > 10);
+    }
+
+    // The help describes the window as it is: it names every item of the window's menus,
+    // calls a layer a layer, and does not claim that the loop plays by itself at start.
+    void helpNamesEveryMenuItem() {
+        tabulon::testing::WindowUnderTest w;
+        QStringList captions;
+        for (const QAction* top : w->menuBar()->actions())
+            if (top->menu()) collectCaptions(top->menu(), captions);
+        QVERIFY(captions.contains("Export MIDI"));
+        QVERIFY(captions.contains("Guided Proposals"));
+        const QString help = helpPlainText();
+        for (const QString& caption : captions) QVERIFY2(help.contains(caption), qPrintable(caption));
+        QVERIFY(!help.contains("track", Qt::CaseInsensitive));
+        QVERIFY(!w->bMasterPlaying());
+        QVERIFY(!help.contains("playing already"));
     }
 
     // Help asked for from a modal dialog can be read while the dialog is open, and stays
