@@ -524,28 +524,27 @@ private slots:
         QCOMPARE(first.log.size(), 7);
     }
 
-    // Placement: a window left outside the main window comes back inside it; a main window
-    // partly off the screen does not take the review window off the screen. The place is
-    // remembered when the window closes, and a closed proposal is deleted.
+    // Placement: beside the main window while the user has not moved the window; once they
+    // have, their place is kept on the screen. The place is remembered when the window
+    // closes, and a closed proposal is deleted.
     void placementAndRememberedPosition() {
         Session s;
         s.host.addLayer("KICK1");
         QWidget* main = s.host.Window();
         main->setGeometry(50, 40, 500, 400);
         s.proposeOn(1);
-        // Nothing remembered yet: centred on the main window.
-        const TwipsRect centred = s.review.Bounds();
-        QVERIFY(std::abs(centred.Left - (750 + (7500 - 1785) / 2)) <= 15);
-        QVERIFY(std::abs(centred.Top - (600 + (6000 - 2355) / 2)) <= 15);
-
-        s.review.move(1500, 900);
-        s.proposeOn(1);
         const QRect mainFrame = main->frameGeometry();
-        QVERIFY(mainFrame.contains(s.review.frameGeometry().topLeft()));
-        QCOMPARE(s.review.Bounds().Left + s.review.WidthTwips(), int32_t(twips(mainFrame.right() + 1)));
+        QCOMPARE(s.review.frameGeometry().left(), mainFrame.right() + 1);
+        QCOMPARE(s.review.frameGeometry().top(), mainFrame.top());
+        QVERIFY(!s.review.UserPlaced());
+
+        s.review.move(700, 500);
+        QVERIFY(s.review.UserPlaced());
+        s.proposeOn(1);
+        QCOMPARE(s.review.pos(), QPoint(700, 500));
 
         const QRect screen = main->screen()->geometry();
-        main->move(screen.right() - 100, screen.bottom() - 80);
+        s.review.move(screen.right() - 20, screen.bottom() - 20);
         s.proposeOn(1);
         const TwipsRect r = s.review.Bounds();
         QCOMPARE(r.Left + r.Width, int32_t(twips(screen.right() + 1)));
