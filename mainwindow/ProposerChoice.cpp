@@ -9,7 +9,7 @@
 namespace tabulon {
 
 ProposerChoice::ProposerChoice() {
-    guided_ = QSettings("Tabulonia", "Tabulonia").value(kSettingsKey, "False").toString() == "True";
+    guided_ = QSettings("Tabulonia", "Tabulonia").value(kSettingsKey, "True").toString() != "False";
 }
 
 void ProposerChoice::setGuided(bool on) {

@@ -1,6 +1,6 @@
-// The "&Guided Proposals" option: which proposer makes new notes. Off (the default), the
-// uniform proposer, draw for draw as it always was; on, the guided proposer that learns
-// from what the user keeps, moves and deletes. Both draw from the generator the caller
+// The "&Guided Proposals" option: which proposer makes new notes. On (the default for a
+// user without the setting), the guided proposer that learns from what the user keeps,
+// moves and deletes; off, the uniform proposer, draw for draw as it always was. Both draw from the generator the caller
 // hands in, so a seeded session replays either. The option is a setting of the program,
 // remembered across sessions, and not part of any document.
 //
@@ -25,7 +25,7 @@ public:
     static constexpr const char* kSettingsKey = "Options/GuidedProposals";
     static constexpr const char* kMenuCaption = "&Guided Proposals";
 
-    // Reads the setting ("True" or "False"; absent or anything else: off).
+    // Reads the setting ("False" turns it off; "True", absent or anything else: on).
     ProposerChoice();
 
     bool Guided() const { return guided_; }

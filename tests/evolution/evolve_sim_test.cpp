@@ -58,9 +58,14 @@ TEST(ListenerSimulation, RunThatReachesNothingCountsAsTheLimit) {
 }
 
 TEST(GrooveFile, ReadsBarsOrWholeLoopsAndRejectsWhatDoesNotFit) {
-    std::istringstream good("# grooves\n\ngroove two 2 3 3\nKICK1 x........\nCHHAT1 x........|.x.......\n");
+    std::istringstream good("# grooves\n\ngroove two 2 3 3\nKICK1 x........\nCHHAT1 x........|.x.......\n"
+                            "groove later 4 5 4 heldout\nRIM1 x...................\n");
     const std::vector<Groove> grooves = readGrooves(good);
-    ASSERT_EQ(grooves.size(), 1u);
+    ASSERT_EQ(grooves.size(), 2u);
+    EXPECT_EQ(grooves[0].set, "tune");
+    EXPECT_EQ(grooves[1].set, "heldout");
+    EXPECT_EQ(grooves[1].layers[0].cells.size(), 80u);
+    EXPECT_TRUE(grooves[1].layers[0].cells[60] && !grooves[1].layers[0].cells[61]);
     ASSERT_EQ(grooves[0].layers.size(), 2u);
     EXPECT_TRUE(grooves[0].layers[0].cells[0] && grooves[0].layers[0].cells[9]);
     EXPECT_TRUE(grooves[0].layers[1].cells[0] && !grooves[0].layers[1].cells[9] && grooves[0].layers[1].cells[10]);
@@ -71,6 +76,7 @@ TEST(GrooveFile, ReadsBarsOrWholeLoopsAndRejectsWhatDoesNotFit) {
                          "groove a 1 3 3\nNOSUCH x........\n",
                          "groove a 1 3 3\nKICK1 x...o....\n",
                          "groove a 1 3 3\nKICK1 .........\n",
+                         "groove a 1 3 3 later\nKICK1 x........\n",
                          "groove a 1 3 3\n"};
     for (const char* text : bad) {
         std::istringstream in(text);

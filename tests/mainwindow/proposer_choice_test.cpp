@@ -40,16 +40,30 @@ private slots:
     void initTestCase() { setUpEngineAsAtStartUp(); }
     void init() { QSettings("Tabulonia", "Tabulonia").remove("Options"); }
 
-    void offByDefaultGivesTheUniformProposalsDrawForDraw();
+    void onByDefaultAndAStoredChoiceIsKept();
+    void offGivesTheUniformProposalsDrawForDraw();
     void onGivesTheGuidedProposalsWithWhatTheUserDid();
     void menuItemSitsUnderTheProposalOptionsAndIsRemembered();
 };
 
-void ProposerChoiceTest::offByDefaultGivesTheUniformProposalsDrawForDraw() {
+void ProposerChoiceTest::onByDefaultAndAStoredChoiceIsKept() {
+    QVERIFY(ProposerChoice().Guided());  // a user without settings
+    QCOMPARE(storedSetting(), QString());  // nothing written by merely reading it
+    QSettings("Tabulonia", "Tabulonia").setValue("Options/GuidedProposals", "False");
+    QVERIFY(!ProposerChoice().Guided());
+    QSettings("Tabulonia", "Tabulonia").setValue("Options/GuidedProposals", "True");
+    QVERIFY(ProposerChoice().Guided());
+    // Anything but "False" in the settings leaves the option at its default, on.
+    QSettings("Tabulonia", "Tabulonia").setValue("Options/GuidedProposals", "yes");
+    QVERIFY(ProposerChoice().Guided());
+}
+
+void ProposerChoiceTest::offGivesTheUniformProposalsDrawForDraw() {
     HostDouble host;
     host.setStructure(kShape.Bars, kShape.BeatsPerBar, kShape.TicksPerBeat);
     clsTrack& layer = host.layers.Strip(host.addLayer("KICK1")).Track();
     ProposerChoice choice;
+    choice.setGuided(false);
     QVERIFY(!choice.Guided());
 
     UniformProposer uniform;
@@ -75,6 +89,7 @@ void ProposerChoiceTest::onGivesTheGuidedProposalsWithWhatTheUserDid() {
     clsTrack& kick = host.layers.Strip(host.addLayer("KICK1")).Track();
     clsTrack& snare = host.layers.Strip(host.addLayer("SNARE1")).Track();
     ProposerChoice choice;
+    choice.setGuided(false);
     GuidedProposer reference;
 
     // Choices made while the option is off are learnt all the same.
@@ -129,31 +144,27 @@ void ProposerChoiceTest::menuItemSitsUnderTheProposalOptionsAndIsRemembered() {
         item = choice.addMenuItem(options, single);
         QCOMPARE(item->text(), QStringLiteral("&Guided Proposals"));
         QVERIFY(item->isCheckable());
-        QVERIFY(!item->isChecked());
+        QVERIFY(item->isChecked());
         const QList<QAction*> actions = options.actions();
         QCOMPARE(actions.indexOf(item), actions.indexOf(single) + 1);
 
-        item->trigger();
-        QVERIFY(choice.Guided());
-        QCOMPARE(storedSetting(), QStringLiteral("True"));
-        delete item;
-    }
-    {
-        // A restart: the new choice reads the setting and its item shows it.
-        ProposerChoice choice;
-        QVERIFY(choice.Guided());
-        item = choice.addMenuItem(options, single);
-        QVERIFY(item->isChecked());
         item->trigger();
         QVERIFY(!choice.Guided());
         QCOMPARE(storedSetting(), QStringLiteral("False"));
         delete item;
     }
-    QVERIFY(!ProposerChoice().Guided());
-
-    // Anything but "True" in the settings leaves the option off.
-    QSettings("Tabulonia", "Tabulonia").setValue("Options/GuidedProposals", "yes");
-    QVERIFY(!ProposerChoice().Guided());
+    {
+        // A restart: the new choice reads the setting and its item shows it.
+        ProposerChoice choice;
+        QVERIFY(!choice.Guided());
+        item = choice.addMenuItem(options, single);
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(choice.Guided());
+        QCOMPARE(storedSetting(), QStringLiteral("True"));
+        delete item;
+    }
+    QVERIFY(ProposerChoice().Guided());
 }
 
 QTEST_MAIN(ProposerChoiceTest)

@@ -53,7 +53,12 @@ class WindowEvolutionTest : public QObject {
 
 private slots:
     void initTestCase() { qputenv("TABULON_SEED", "12345"); }
-    void init() { QSettings("Tabulonia", "Tabulonia").clear(); }
+    // These tests follow the uniform proposer's draws, so the guided proposals are off.
+    void init() {
+        QSettings settings("Tabulonia", "Tabulonia");
+        settings.clear();
+        settings.setValue("Options/GuidedProposals", "False");
+    }
 
     // A session seeded with 12345 spends its first draw on the random button's layer and
     // the next ones on the proposal, exactly as the generator's definition gives them; the

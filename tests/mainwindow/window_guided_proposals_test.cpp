@@ -35,26 +35,26 @@ private slots:
         QCOMPARE(options.indexOf(w->mnuGuidedProposals), options.indexOf(w->mnuSingleNotes) + 1);
     }
 
-    void offOnAFirstRunAndRememberedAcrossARestart() {
-        {
-            WindowUnderTest w;
-            QVERIFY(!w->mnuGuidedProposals->isChecked());
-            QVERIFY(!w->Proposers().Guided());
-            QCOMPARE(&w->Proposers().Current(), static_cast<NoteProposer*>(&w->Proposers().Uniform()));
-            w->mnuGuidedProposals->trigger();
-            QVERIFY(w->Proposers().Guided());
-            QCOMPARE(&w->Proposers().Current(), static_cast<NoteProposer*>(&w->Proposers().GuidedOne()));
-        }
-        QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("Options/GuidedProposals").toString(), QStringLiteral("True"));
+    void onOnAFirstRunAndRememberedAcrossARestart() {
         {
             WindowUnderTest w;
             QVERIFY(w->mnuGuidedProposals->isChecked());
             QVERIFY(w->Proposers().Guided());
+            QCOMPARE(&w->Proposers().Current(), static_cast<NoteProposer*>(&w->Proposers().GuidedOne()));
             w->mnuGuidedProposals->trigger();
             QVERIFY(!w->Proposers().Guided());
+            QCOMPARE(&w->Proposers().Current(), static_cast<NoteProposer*>(&w->Proposers().Uniform()));
+        }
+        QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("Options/GuidedProposals").toString(), QStringLiteral("False"));
+        {
+            WindowUnderTest w;
+            QVERIFY(!w->mnuGuidedProposals->isChecked());
+            QVERIFY(!w->Proposers().Guided());
+            w->mnuGuidedProposals->trigger();
+            QVERIFY(w->Proposers().Guided());
         }
         WindowUnderTest w;
-        QVERIFY(!w->mnuGuidedProposals->isChecked());
+        QVERIFY(w->mnuGuidedProposals->isChecked());
     }
 
     // The proposal commands propose with the choice: off, the uniform proposals (the
@@ -73,7 +73,7 @@ private slots:
             strip.setLoaded(true);
         }
         w->setRandomNoteEnabled(true);
-        w->mnuGuidedProposals->trigger();
+        QVERIFY(w->mnuGuidedProposals->isChecked());  // on for a user without settings
 
         RandomSource reference(4711);
         const int layer = int(std::floor(reference.next() * 3)) + 1;

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "-", "&Normal Notes",
-                                                         "&Single Notes", "&Guided Proposals", "-",
+                                                         "&Single Notes", "&Guided Proposals [x]", "-",
                                                          "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
                  (QStringList{"&Off [x]", "-", "1 Tick Delay", "3 Tick Delay", "Multiple Delay"}));

@@ -31,9 +31,13 @@ std::vector<Groove> readGrooves(std::istream& in) {
         if (first == "groove") {
             Groove groove;
             int bars = 0, beats = 0, ticks = 0;
-            if (!(words >> groove.name >> bars >> beats >> ticks)) fail("expected: groove NAME BARS BEATS TICKS");
-            std::string rest;
-            if (words >> rest) fail("unexpected \"" + rest + "\" after the ticks per beat");
+            if (!(words >> groove.name >> bars >> beats >> ticks)) fail("expected: groove NAME BARS BEATS TICKS [SET]");
+            std::string set, rest;
+            if (words >> set) {
+                if (set != "tune" && set != "heldout") fail("the set is tune or heldout, not \"" + set + "\"");
+                groove.set = set;
+            }
+            if (words >> rest) fail("unexpected \"" + rest + "\" after the set");
             if (bars != 1 && bars != 2 && bars != 4) fail("a loop has 1, 2 or 4 bars");
             if (beats < 3 || beats > 5) fail("a bar has 3 to 5 beats");
             if (ticks != 3 && ticks != 4) fail("a beat has 3 or 4 ticks");

@@ -1,10 +1,11 @@
 // Target grooves for the simulated listener, read from a text file, one groove per block:
 //
-//   groove rock8 1 4 4          # name, bars, beats per bar, ticks per beat
+//   groove rock8 1 4 4          # name, bars, beats per bar, ticks per beat [, set]
 //   KICK1  x.......x.......     # built-in key, then one cell per tick of one bar
 //   SNARE1 ....x.......x...     #   (one bar, repeated in every bar, or the whole loop)
 //
 // A cell is x (a hit) or . (none); blanks and | between cells are ignored, # starts a comment.
+// The set is "tune" (the default) or "heldout": grooves kept out of tuning the proposer.
 #pragma once
 
 #include <istream>
@@ -24,6 +25,7 @@ struct GrooveLayer {
 struct Groove {
     std::string name;
     RhythmShape shape;
+    std::string set = "tune";
     std::vector<GrooveLayer> layers;
 };
 

@@ -3,7 +3,8 @@
 // name, proposer, median proposals to onset F1 >= 0.9, median to the exact groove, moves per
 // run, share of runs exact within 100 proposals.
 //
-//   evolve-sim [--seeds N] [--no-moves] [--proposer uniform|guided] [--summary] GROOVES
+//   evolve-sim [--seeds N] [--no-moves] [--proposer uniform|guided] [--set tune|heldout] [--summary] GROOVES
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ using namespace tabulon;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: evolve-sim [--seeds N] [--no-moves] [--proposer uniform|guided] [--summary] GROOVES\n");
+    std::fprintf(stderr, "usage: evolve-sim [--seeds N] [--no-moves] [--proposer uniform|guided] [--set tune|heldout] [--summary] GROOVES\n");
     return 2;
 }
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     int seeds = 100;
     bool summary = false;
     ListenerOptions options;
-    std::string only, path;
+    std::string only, set, path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seeds" && i + 1 < argc) {
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--proposer" && i + 1 < argc) {
             only = argv[++i];
             if (only != "uniform" && only != "guided") return usage();
+        } else if (arg == "--set" && i + 1 < argc) {
+            set = argv[++i];
+            if (set != "tune" && set != "heldout") return usage();
         } else if (arg == "--summary") {
             summary = true;
         } else if (!arg.empty() && arg[0] != '-' && path.empty()) {
@@ -75,6 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "evolve-sim: %s: %s\n", path.c_str(), e.what());
         return 1;
     }
+    if (!set.empty())
+        grooves.erase(std::remove_if(grooves.begin(), grooves.end(), [&](const Groove& g) { return g.set != set; }),
+                      grooves.end());
 
     struct Named { std::string name; std::unique_ptr<NoteProposer> proposer; };
     std::vector<Named> proposers;
