@@ -204,6 +204,8 @@ class WindowUndoTest : public QObject {
     }
 
 private slots:
+    // The session's generator is seeded too, so that each run proposes the same notes.
+    void initTestCase() { qputenv("TABULON_SEED", "4242"); }
     void init() { QSettings("Tabulonia", "Tabulonia").clear(); }
 
     // The key property: from any state reached by edits, undoing all of them gives back the
