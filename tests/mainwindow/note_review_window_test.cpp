@@ -474,9 +474,12 @@ private slots:
         const std::vector<QAction*> items = s.notes.mnuNote();
         QCOMPARE(int(items.size()), 8);
         QCOMPARE(items[0]->text(), QString("Bar: 1    Beat: 1    Tick: 1"));
-        QCOMPARE(items[1]->text(), QString("Bar: All    Beat: 2    Tick: 2"));
-        QCOMPARE(items[2]->text(), QString("Bar: 1    Beat: All    Tick: 3"));
-        QCOMPARE(items[3]->text(), QString("Bar: 2    Beat: 4    Tick: All"));
+        // In time order: bar, beat, tick.
+        QCOMPARE(items[1]->text(), QString("Bar: 1    Beat: 1    Tick: 2"));
+        QCOMPARE(items[2]->text(), QString("Bar: 1    Beat: 3    Tick: 1"));
+        QCOMPARE(items[3]->text(), QString("Bar: 1    Beat: All    Tick: 3"));
+        QCOMPARE(items[4]->text(), QString("Bar: All    Beat: 2    Tick: 2"));
+        QCOMPARE(items[7]->text(), QString("Bar: 2    Beat: 4    Tick: 2"));
 
         s.host.layers.SelectLayer(2);
         s.notes.ShowNoteList(2, 0, 0, 0);
@@ -538,10 +541,10 @@ private slots:
         QCOMPARE(s.review.frameGeometry().top(), mainFrame.top());
         QVERIFY(!s.review.UserPlaced());
 
-        s.review.move(700, 500);
+        s.review.move(300, 250);
         QVERIFY(s.review.UserPlaced());
         s.proposeOn(1);
-        QCOMPARE(s.review.pos(), QPoint(700, 500));
+        QCOMPARE(s.review.pos(), QPoint(300, 250));
 
         const QRect screen = main->screen()->geometry();
         s.review.move(screen.right() - 20, screen.bottom() - 20);
