@@ -146,6 +146,10 @@ MIXCORE_API int32_t test_master_reset(void);
 MIXCORE_API int32_t test_master_close(void);
 /* One-shot timers set and not yet run. */
 MIXCORE_API int32_t prop_num_timers(void);
+/* Fault for tests: every virtual wave device opened after this call stops playing once it
+ * has played `frames` frames, as a sound card whose server died: its queued chunks are
+ * never reported played until a stop hands them back. 0 or less plays normally. Returns 0. */
+MIXCORE_API int32_t test_device_stall(int32_t frames);
 
 /* ---- WAV export ---------------------------------------------------------------------- */
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LoopInfo.h"
+#include "clsSongStructure.h"
 #include "clsTrack.h"
 
 namespace tabulon {
@@ -43,6 +44,7 @@ struct OpenedLayer {
 struct OpenedDocument {
     LoopInfo Info;
     DocumentOptions Options;
+    StructureRecord Structure;
     std::vector<OpenedLayer> Layers;
 };
 

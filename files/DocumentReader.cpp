@@ -79,9 +79,8 @@ std::unique_ptr<RhythmFile> openForReading(const std::string& path) {
 
 }  // namespace
 
-OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
+OpenedDocument ReadDocument(const std::string& path, OpenContext context) {
     refuseUnreadablePath(path);
-    context.Song.setMetronomeOn(false);
     OpenedDocument document;
     try {
         std::unique_ptr<RhythmFile> opened = openForReading(path);
@@ -90,8 +89,7 @@ OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
 
         readHeader(file, document.Info);
         readOptions(file, document.Options);
-        // Reallocates the loop, which leaves the clicks off.
-        context.Song.OpenObject(file);
+        document.Structure = clsSongStructure::ReadRecord(file);
 
         const int32_t count = file.readInt32();
         context.StatusBar.Max_Let(int16_t(std::min<int32_t>(count, INT16_MAX)), "Loading tracks...");
@@ -100,17 +98,43 @@ OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
             try {
                 document.Layers.push_back(readLayer(file, context));
                 OpenedLayer& layer = document.Layers.back();
-                layer.Track->setIsAdded(!layer.Strip.Muted);
+                // Checked now, mixed in only once the whole document has been read.
+                if (!layer.Strip.Muted) layer.Track->CheckMixIn();
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const std::exception& e) {
                 throw DocumentError("layer " + std::to_string(d) + ": " + e.what());
             }
-            context.StatusBar.Advance();
         }
         file.close();
     } catch (const DocumentError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw DocumentError("not enough memory to open it");
+    } catch (const std::exception& e) {
+        throw DocumentError(e.what());
+    }
+    return document;
+}
+
+void ApplyDocument(OpenedDocument& document, OpenContext context) {
+    clsSongStructure& song = context.Song;
+    song.setMetronomeOn(false);
+    // Reallocates the loop, which leaves the clicks off.
+    song.ApplyRecord(document.Structure);
+    // "Loading tracks..." advances a step as each layer is mixed in; mixing under it shows
+    // no bar of its own.
+    for (OpenedLayer& layer : document.Layers) {
+        layer.Track->setSongStructure(&song);
+        layer.Track->setIsAdded(!layer.Strip.Muted);
+        context.StatusBar.Advance();
+    }
+}
+
+OpenedDocument OpenDocument(const std::string& path, OpenContext context) {
+    OpenedDocument document = ReadDocument(path, context);
+    try {
+        ApplyDocument(document, context);
     } catch (const std::bad_alloc&) {
         throw DocumentError("not enough memory to open it");
     } catch (const std::exception& e) {

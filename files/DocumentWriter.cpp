@@ -95,9 +95,10 @@ void writeBank(RhythmFile& file, const std::vector<std::string>& sources, const 
         try {
             block = entry ? readPreviousBlock(prevFile, *entry) : held ? *held : readWholeFile(sources[i]);
         } catch (const RhythmFileError& e) {
-            throw DocumentError(entry ? "cannot copy sample " + std::to_string(*entry) + " from " + prevFile +
-                                            ": " + e.what()
-                                      : std::string("cannot read the sample ") + sources[i] + ": " + e.what());
+            // The file is named once: the system's cause when it gave one, else the fault found.
+            const std::string reason = e.cause().empty() ? e.what() : e.cause();
+            throw DocumentError(entry ? "cannot copy sample " + std::to_string(*entry) + " from " + prevFile + ": " + reason
+                                      : "cannot read the sample " + sources[i] + ": " + reason);
         }
         const int64_t blockPos = file.size() + 1;
         if (blockPos + int64_t(block.size()) > INT32_MAX) throw DocumentError("the document would exceed 2 GB");

@@ -10,8 +10,11 @@
 
 namespace tabulon {
 
-// The temporary file a document save writes: tempName in the folder of target.
-std::string temporaryPathBeside(const std::string& target, const std::string& tempName);
+// Creates a new empty file with a name no other file has in the folder of target
+// ("." + target's file name + "." + six random characters), with the permissions any new
+// file gets, and returns its path. Throws std::runtime_error naming target and the cause
+// the system gives ("cannot write /x/doc.tbn: Permission denied").
+std::string createTemporaryBeside(const std::string& target);
 
 // Renames temporary over target (replacing it in one step), then removes any leftover of
 // temporary. Throws std::runtime_error when the rename fails; target is then unchanged.
@@ -21,7 +24,8 @@ void replaceWithTemporary(const std::string& temporary, const std::string& targe
 void KillFile(const std::string& path);
 
 // Writes count bytes to path through a uniquely named temporary file beside it.
-// Throws std::runtime_error naming the problem; path is then untouched.
+// Throws std::runtime_error naming path and the cause the system gives; path is then
+// untouched and the temporary file gone.
 void writeFileReplacing(const std::string& path, const uint8_t* data, int64_t count);
 
 }  // namespace tabulon

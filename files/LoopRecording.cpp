@@ -13,10 +13,15 @@ void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor
     if (reverb.MasterChanged()) reverb.UpdateReverb(StatusBar, UnitDelay);
 
     StatusBar.Max_Let(3, "Exporting Rhythm...");
-    StatusBar.Advance();
-    const std::vector<uint8_t> image = renderExport(quality);
-    StatusBar.Advance();
-    writeFileReplacing(path, image.data(), int64_t(image.size()));
+    try {
+        StatusBar.Advance();
+        const std::vector<uint8_t> image = renderExport(quality);
+        StatusBar.Advance();
+        writeFileReplacing(path, image.data(), int64_t(image.size()));
+    } catch (...) {
+        StatusBar.Max_Let(0, std::string());  // the caption goes with the failed export
+        throw;
+    }
     StatusBar.Advance();
 }
 

@@ -17,7 +17,8 @@ class clsReverbMonitor;
 // matches what playing the loop sounds like. Then renders the loop into an image of exactly
 // exportSize (quality) bytes and writes it to path, reporting three steps
 // "Exporting Rhythm..." on StatusBar. UnitDelay is one tick in frames. Throws
-// std::runtime_error when the file cannot be written; path is then untouched.
+// std::runtime_error naming path and the cause when the file cannot be written; path is
+// then untouched and StatusBar hidden.
 void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor& reverb, int32_t UnitDelay,
                 ProgressIndicator& StatusBar);
 

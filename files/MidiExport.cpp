@@ -191,11 +191,16 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
 
 void exportDocumentMidi(const clsSongStructure& song, const LoopInfo& info, std::span<const LayerToSave> layers,
                         const std::string& output) {
+    std::vector<uint8_t> image;
     try {
-        const std::vector<uint8_t> image = buildMidiFile(song, info, layers);
+        image = buildMidiFile(song, info, layers);
+    } catch (const std::exception& e) {
+        throw RenderError(output, "cannot write " + output + ": " + e.what());
+    }
+    try {
         writeFileReplacing(output, image.data(), int64_t(image.size()));
     } catch (const std::exception& e) {
-        throw RenderError(output, e.what());
+        throw RenderError(output, e.what());  // names output and the cause already
     }
 }
 

@@ -152,9 +152,8 @@ QString FileCommands::InvalidFileMessage(const QString& FILENAME) {
     return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
 }
 
-void FileCommands::NewFileAfterError(const QString& FILENAME) {
-    host_.Messages().ShowMessage(InvalidFileMessage(FILENAME).toStdString(), MessageButtons::OK, kMessageTitle);
-    NewFileOnStart();
+QString FileCommands::SaveFailedMessage(const std::string& reason) {
+    return QStringLiteral("The rhythm could not be saved.\n") + QString::fromStdString(reason);
 }
 
 void FileCommands::OpenFile(const QString& FILENAME) {
@@ -182,7 +181,10 @@ void FileCommands::OpenFile(const QString& FILENAME) {
     }
 
     if (!OpenLoop(path)) {
-        NewFileAfterError(path);
+        // The rhythm that was there stays as it was, and plays on if it played.
+        host_.Messages().ShowMessage(InvalidFileMessage(path).toStdString(), MessageButtons::OK, kMessageTitle);
+        host_.PosDisplay1().Refresh();
+        if (wasPlaying) host_.StartMaster(1, 1, 1);
         return;
     }
 
@@ -201,20 +203,22 @@ void FileCommands::OpenFile(const QString& FILENAME) {
 }
 
 bool FileCommands::OpenLoop(const QString& FILENAME) {
-    LayerAccess& layers = host_.Layers();
-    host_.ClearHistory();
-    layers.RemoveAllLayers();
     clsSongStructure& song = host_.Song();
-    song.setMetronomeOn(false);
-
+    const OpenContext context{song, host_.StatusBar1(), &host_.Messages(), nullptr};
     OpenedDocument document;
     try {
-        document = OpenDocument(toPath(FILENAME), OpenContext{song, host_.StatusBar1(), &host_.Messages(), nullptr});
+        document = ReadDocument(toPath(FILENAME), context);
     } catch (const std::exception&) {
-        return false;
+        host_.StatusBar1().Max_Let(0, std::string());
+        return false;  // nothing of the rhythm has been touched
     }
 
+    LayerAccess& layers = host_.Layers();
     try {
+        // The history's steps belong to the rhythm being replaced.
+        host_.ClearHistory();
+        layers.RemoveAllLayers();
+        ApplyDocument(document, context);
         host_.Info() = document.Info;
         // The document's options become the menus' check marks, each through its own
         // command. The clicks end switched off whatever the document says, so only a
@@ -238,6 +242,9 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
         SelectFirstNonMutedLayer();
         if (host_.BeatClicksChecked()) host_.ToggleBeatClicks();
     } catch (const std::exception&) {
+        // The document was checked whole, so only a lack of memory gets here, with the rhythm
+        // half replaced: a new one is left in its place.
+        NewFileOnStart();
         return false;
     }
     return true;
@@ -345,9 +352,11 @@ bool FileCommands::SaveFile(bool SaveAs) {
 
     try {
         const WindowDocument document = collectDocument();
-        SaveDocument(toPath(target), kind, toPath(previous),
+        SaveDocument(toPath(target), toPath(previous),
                      SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        host_.StatusBar1().Max_Let(0, std::string());
+        host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OK, kMessageTitle);
         return finish(false);
     }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "RhythmPropertiesTarget.h"
 
@@ -40,22 +41,27 @@ public:
     void NewFileOnStart();
 
     // ---- Open ------------------------------------------------------------------------
-    // Opens FILENAME, or asks for a file first when it is kNoFile; then plays the loop.
+    // Opens FILENAME, or asks for a file first when it is kNoFile; then plays the loop. A
+    // document that cannot be opened gives InvalidFileMessage and leaves the rhythm, its
+    // file name and its saved flag as they were.
     void OpenFile(const QString& FILENAME);
     // The document named on the command line: blanks removed at both ends, and a path in
     // double quotation marks loses them. Empty: nothing to open.
     static QString CommandLinePath(const QString& argument);
     // Opens the command line's document, if it names one.
     void OpenCommandLine(const QString& argument);
-    // "'" + FILENAME + "'" + line feed + "is not a valid Tabulon file.", then a new rhythm.
-    void NewFileAfterError(const QString& FILENAME);
+    // "'" + FILENAME + "'" + line feed + "is not a valid Tabulon file."
     static QString InvalidFileMessage(const QString& FILENAME);
 
     // ---- Save ------------------------------------------------------------------------
     // Save (false) or Save As (true); an untitled rhythm always asks for a name. True when
-    // the rhythm was saved. A cancelled dialog or a failed save ends silently with false,
-    // leaving the previous document on disk as it was.
+    // the rhythm was saved. A cancelled dialog ends silently with false; a failed save shows
+    // SaveFailedMessage and returns false. Either way the previous document on disk stays
+    // as it was and the rhythm keeps its name and saved flag.
     bool SaveFile(bool SaveAs);
+    // "The rhythm could not be saved." + line feed + reason (which names the file and the
+    // cause: "cannot write /x/beat.tbn: No space left on device").
+    static QString SaveFailedMessage(const std::string& reason);
     // The unsaved-changes question; true when the caller may go on.
     bool NoUnSaved();
     // Its wording: kUnsavedQuestion for an untitled rhythm, "Save changes to name.tbn?"
@@ -66,8 +72,8 @@ public:
     // Writes the rhythm to FILENAME; bank references of layers read from a document are
     // copied from PREVFILE. Throws DocumentError.
     void SaveLoop(const QString& FILENAME, const QString& PREVFILE);
-    // Replaces the rhythm by the document FILENAME; false when it is not a rhythm
-    // document or cannot be read (the previous layers are gone by then).
+    // Replaces the rhythm by the document FILENAME, read and checked whole first; false
+    // when it is not a rhythm document or cannot be read, with the rhythm untouched.
     bool OpenLoop(const QString& FILENAME);
 
     // ---- Structure -------------------------------------------------------------------

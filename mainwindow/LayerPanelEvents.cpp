@@ -111,12 +111,7 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     else
         host_.RecordChange(new LayerInstrument(host_, number, {soundBefore, strip->PreviousInstrument()},
                                                {layer.CurrentSound(), strip->ShownInstrument()}));
-    // A playing loop (stopped by the strip's TrackChange, its flag kept) starts again with
-    // the new instrument in it, as after a proposal; a stopped one lets it be heard alone.
-    if (host_.bMasterPlaying())
-        host_.StartMaster(1, 1, 1);
-    else
-        strip->Play();
+    strip->Play();
 }
 
 bool LayerPanel::loadNewSound(TrackController& strip, const QString& source, const QString& caption, bool builtIn,

@@ -8,6 +8,7 @@
 
 #include "FileDialogPrompt.h"
 #include "LoopRecording.h"
+#include "MessagePrompt.h"
 #include "PathNames.h"
 #include "RecordTexts.h"
 #include "StatusBar.h"
@@ -28,6 +29,10 @@ QSettings settings() { return QSettings(QStringLiteral("Tabulonia"), QStringLite
 RecordCommand::RecordCommand(WindowHost& host, std::function<QString()> documentPath)
     : host_(host), documentPath_(std::move(documentPath)) {}
 
+std::string RecordCommand::FailedMessage(const std::string& reason) {
+    return "The WAV file could not be written.\n" + reason;
+}
+
 void RecordCommand::cmdRecord_Click() {
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();
@@ -47,8 +52,9 @@ void RecordCommand::cmdRecord_Click() {
         try {
             RecordLoop(QFile::encodeName(answer.path).toStdString(), ExportQualityOfFilter(answer.filterIndex),
                        host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
-        } catch (const std::exception&) {
-            // Nothing is said; the file that was there stays as it was.
+        } catch (const std::exception& e) {
+            // The file that was there stays as it was; the reason names the file and the cause.
+            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OK, kMessageTitle);
         }
         host_.EnableForm();
     }

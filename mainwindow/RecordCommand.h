@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace tabulon {
 
@@ -18,9 +19,12 @@ public:
     RecordCommand(WindowHost& host, std::function<QString()> documentPath);
 
     // The Click of cmdRecord and of "&Record (Export)": stops the loop, asks, writes, and
-    // starts the loop again if it was playing. A cancelled dialog or a failed write ends
-    // without a message and leaves any existing file as it was.
+    // starts the loop again if it was playing. A cancelled dialog ends without a message; a
+    // failed write shows FailedMessage. Either leaves any existing file as it was.
     void cmdRecord_Click();
+    // "The WAV file could not be written." + line feed + reason, which names the file and
+    // the cause ("cannot write /x/loop.wav: Permission denied").
+    static std::string FailedMessage(const std::string& reason);
 
 private:
     WindowHost& host_;

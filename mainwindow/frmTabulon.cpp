@@ -28,6 +28,7 @@
 #include "LoopDisplay.h"
 #include "MidiExportCommand.h"
 #include "NoteEditMenu.h"
+#include "PlaybackWatchdog.h"
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
 #include "UndoHistory.h"
@@ -167,6 +168,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(900);
+    Watchdog_ = new PlaybackWatchdog(this);  // before the layers panel, whose start stops playback
 
     wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
@@ -448,6 +450,7 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
 // ---- Transport --------------------------------------------------------------------------
 
 void frmTabulon::StopAll() {
+    Watchdog_->release();
     play_stop();
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
@@ -455,6 +458,7 @@ void frmTabulon::StopAll() {
 }
 
 void frmTabulon::StopSound() {
+    Watchdog_->release();
     play_stop();
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
@@ -477,8 +481,18 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         result = play_start(Song_.Bars(), Song_.BeatsPerBar());
     if (result != 0)
         Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
-    else
+    else {
         bMasterPlaying_ = true;
+        const int tempo = std::max<int>(1, Song_.Tempo());
+        Watchdog_->watch((60000 + tempo - 1) / tempo);  // a beat, in whole milliseconds
+    }
+}
+
+void frmTabulon::soundDeviceStopped() {
+    StopAll();
+    Messages().ShowMessage("The sound device stopped: it no longer plays the loop (the sound server may have "
+                           "ended, or the device is gone). Press Play to open it again.",
+                           MessageButtons::OK, kMessageTitle);
 }
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
@@ -564,6 +578,7 @@ void frmTabulon::setLayers(LayerAccess* layers) {
 void frmTabulon::wireTransport() {
     connect(cmdPlay, &QToolButton::clicked, this, &frmTabulon::cmdPlay_Click);
     connect(cmdStop, &QToolButton::clicked, this, &frmTabulon::cmdStop_Click);
+    connect(Watchdog_, &PlaybackWatchdog::deviceStopped, this, &frmTabulon::soundDeviceStopped);
     connect(PosDisplay1_, &LoopDisplay::barPlayClicked, this, [this](int16_t index) {
         StopAll();
         StartMaster(int16_t(index + 1), 1, 1);
@@ -625,6 +640,7 @@ void frmTabulon::EngineCallback(int32_t bar, int32_t beat) {
 // start notice inside play_start) the display moves at once; from the engine's thread the
 // notice is queued to the window's thread, where queued calls run in the order they came.
 void frmTabulon::relayPosition(int32_t bar, int32_t beat) {
+    Watchdog_->reportArrived();
     const uint64_t generation = PositionGeneration_.load();
     if (QThread::currentThread() == thread()) {
         showPosition(generation, bar, beat);

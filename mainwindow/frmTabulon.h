@@ -36,6 +36,7 @@ class PropertiesCommand;
 class RecordCommand;
 class NoteEditMenu;
 class NoteProposer;
+class PlaybackWatchdog;
 class ProposalCommands;
 class frmMutant;
 class GroupCheck;
@@ -262,6 +263,8 @@ private:
     static void EngineCallback(int32_t bar, int32_t beat);
     void relayPosition(int32_t bar, int32_t beat);
     void showPosition(uint64_t generation, int32_t bar, int32_t beat);
+    // The watchdog found the loop silent: stop and say so once.
+    void soundDeviceStopped();
 
     // Reverb.
     void mnuNoReverb_Click();
@@ -294,6 +297,7 @@ private:
     int16_t ReverbTypeIndex_ = 0;
     // Raised by every stop: a position notice taken before it is dropped.
     std::atomic<uint64_t> PositionGeneration_{0};
+    PlaybackWatchdog* Watchdog_ = nullptr;
 
     std::unique_ptr<FileCommands> FileCommands_;
     std::unique_ptr<RecordCommand> RecordCommand_;

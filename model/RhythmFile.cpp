@@ -1,16 +1,30 @@
 #include "RhythmFile.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tabulon {
 
+namespace {
+
+// "what path: the cause the system gives", read from errno right after the failed call.
+RhythmFileError failure(const char* what, const std::string& path) {
+    const std::string cause = std::strerror(errno);
+    return RhythmFileError(std::string(what) + " " + path + ": " + cause, cause);
+}
+
+}  // namespace
+
 RhythmFile::RhythmFile(const std::string& path, Mode mode) : path_(path), mode_(mode) {
     file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
-    if (!file_) throw RhythmFileError("cannot open " + path);
+    if (!file_) throw failure(mode == Mode::Read ? "cannot open" : "cannot write", path);
     if (mode == Mode::Read) {
-        if (std::fseek(file_, 0, SEEK_END) != 0) throw RhythmFileError("cannot read " + path);
-        long end = std::ftell(file_);
-        if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) throw RhythmFileError("cannot read " + path);
+        long end = std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : -1;
+        if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+            RhythmFileError error = failure("cannot read", path);
+            std::fclose(file_);  // no destructor runs for a constructor that throws
+            throw error;
+        }
         size_ = end;
     }
 }
@@ -25,7 +39,9 @@ void RhythmFile::seek(int64_t position1) {
     int64_t p = position1 - 1;
     if (p < 0 || (mode_ == Mode::Read && p > size_))
         throw RhythmFileError("position " + std::to_string(position1) + " lies outside the file");
-    if (std::fseek(file_, long(p), SEEK_SET) != 0) throw RhythmFileError("cannot seek in " + path_);
+    // Seeking a file being written flushes what is buffered, so a full disk shows here.
+    if (std::fseek(file_, long(p), SEEK_SET) != 0)
+        throw failure(mode_ == Mode::Write ? "cannot write" : "cannot read", path_);
     pos_ = p;
 }
 
@@ -36,13 +52,13 @@ void RhythmFile::need(int64_t count) {
 void RhythmFile::rawRead(void* dest, int64_t count) {
     need(count);
     if (count > 0 && std::fread(dest, 1, size_t(count), file_) != size_t(count))
-        throw RhythmFileError("cannot read " + path_);
+        throw failure("cannot read", path_);
     pos_ += count;
 }
 
 void RhythmFile::rawWrite(const void* src, int64_t count) {
     if (count > 0 && std::fwrite(src, 1, size_t(count), file_) != size_t(count))
-        throw RhythmFileError("cannot write " + path_);
+        throw failure("cannot write", path_);
     pos_ += count;
     if (pos_ > size_) size_ = pos_;
 }
@@ -120,10 +136,13 @@ void RhythmFile::writeBytes(const uint8_t* data, int64_t count) { rawWrite(data,
 
 void RhythmFile::close() {
     if (!file_) return;
-    bool ok = std::fflush(file_) == 0;
-    ok = (std::fclose(file_) == 0) && ok;
+    int err = std::fflush(file_) == 0 ? 0 : errno;
+    if (std::fclose(file_) != 0 && err == 0) err = errno;
     file_ = nullptr;
-    if (!ok && mode_ == Mode::Write) throw RhythmFileError("cannot write " + path_);
+    if (err != 0 && mode_ == Mode::Write) {
+        errno = err;
+        throw failure("cannot write", path_);
+    }
 }
 
 std::string latin1ToUtf8(std::string_view latin1) {

@@ -17,6 +17,13 @@ namespace tabulon {
 class RhythmFileError : public ModelError {
 public:
     using ModelError::ModelError;
+    RhythmFileError(const std::string& message, std::string cause) : ModelError(message), cause_(std::move(cause)) {}
+    // The cause the system gave ("No space left on device"); empty when the fault lies in
+    // the file's content.
+    const std::string& cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 class RhythmFile {

@@ -60,9 +60,7 @@ void clsTrack::SetMixedIn(bool remove, bool force) {
     } else {
         if (!force && IsAdded_) return;
         window = panWindowFor(Pan_);
-        for (const auto& note : ExistingNotes_)
-            if (!note->IsApplied())
-                checkPaste(*note, appliedVolumeFor(Volume_, note->Volume()), appliedPanFor(note->Pan(), window));
+        CheckMixIn();
         IsAdded_ = true;
     }
 
@@ -82,6 +80,13 @@ void clsTrack::SetMixedIn(bool remove, bool force) {
         }
         if (StatusBar_) StatusBar_->Advance();
     }
+}
+
+void clsTrack::CheckMixIn() const {
+    const PanWindow window = panWindowFor(Pan_);
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsApplied())
+            checkPaste(*note, appliedVolumeFor(Volume_, note->Volume()), appliedPanFor(note->Pan(), window));
 }
 
 void clsTrack::setIsAdded(bool v) {

@@ -91,22 +91,29 @@ void clsSongStructure::RebuildStructure() {
     MetronomeOn_ = false;
 }
 
-void clsSongStructure::OpenObject(RhythmFile& file) {
-    int16_t bars = file.readInt16();
-    int16_t beats = file.readInt16();
-    int16_t ticks = file.readInt16();
+void clsSongStructure::OpenObject(RhythmFile& file) { ApplyRecord(ReadRecord(file)); }
+
+StructureRecord clsSongStructure::ReadRecord(RhythmFile& file) {
+    StructureRecord record;
+    record.Bars = file.readInt16();
+    record.BeatsPerBar = file.readInt16();
+    record.TicksPerBeat = file.readInt16();
     file.readInt32();  // the stored loop length; recomputed from the tempo and shape
-    int16_t tempo = file.readInt16();
-    float metroVolume = file.readFloat();
-    if (!plausibleStructure(bars, beats, ticks, tempo))
-        throw FormatError("the rhythm structure " + std::to_string(bars) + " x " +
-                          std::to_string(beats) + " x " + std::to_string(ticks) + " at tempo " +
-                          std::to_string(tempo) + " is not one the program uses");
-    Bars_ = bars;
-    BeatsPerBar_ = beats;
-    TicksPerBeat_ = ticks;
-    Tempo_ = tempo;
-    MetroVolume_ = clampVolume(metroVolume);
+    record.Tempo = file.readInt16();
+    record.MetroVolume = file.readFloat();
+    if (!plausibleStructure(record.Bars, record.BeatsPerBar, record.TicksPerBeat, record.Tempo))
+        throw FormatError("the rhythm structure " + std::to_string(record.Bars) + " x " +
+                          std::to_string(record.BeatsPerBar) + " x " + std::to_string(record.TicksPerBeat) +
+                          " at tempo " + std::to_string(record.Tempo) + " is not one the program uses");
+    return record;
+}
+
+void clsSongStructure::ApplyRecord(const StructureRecord& record) {
+    Bars_ = record.Bars;
+    BeatsPerBar_ = record.BeatsPerBar;
+    TicksPerBeat_ = record.TicksPerBeat;
+    Tempo_ = record.Tempo;
+    MetroVolume_ = clampVolume(record.MetroVolume);
     RebuildStructure();
 }
 

@@ -22,6 +22,15 @@ struct ClickRecord {
     float PitchRatio = 1.0f;
 };
 
+// A document's structure record as read and checked, before the loop is reallocated for it.
+struct StructureRecord {
+    int16_t Bars = 0;
+    int16_t BeatsPerBar = 0;
+    int16_t TicksPerBeat = 0;
+    int16_t Tempo = 0;
+    float MetroVolume = 0.0f;
+};
+
 class clsSongStructure {
 public:
     clsSongStructure();
@@ -34,6 +43,11 @@ public:
     // the ranges the system uses (the structure is then unchanged).
     void OpenObject(RhythmFile& file);
     void SaveObject(RhythmFile& file) const;
+    // OpenObject in two steps, so that a whole document can be checked before the loop
+    // changes: ReadRecord only reads and checks (throwing FormatError as OpenObject does);
+    // ApplyRecord takes the record over and reallocates the loop.
+    static StructureRecord ReadRecord(RhythmFile& file);
+    void ApplyRecord(const StructureRecord& record);
 
     // Length of one tick in frames.
     int32_t UnitDelay() const;

@@ -86,6 +86,9 @@ public:
     bool IsAdded() const { return IsAdded_; }
     // True mixes every note in, false takes every note out; the current value does nothing.
     void setIsAdded(bool v);
+    // Throws MixError when mixing the notes not yet in the loop would fail; changes nothing.
+    // A document is checked this way before it replaces the rhythm.
+    void CheckMixIn() const;
     float Volume() const { return Volume_; }
     // Clamped into 0..1; a mixed-in layer is mixed out and in again with the new value.
     void setVolume(float v);

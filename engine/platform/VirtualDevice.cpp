@@ -6,7 +6,7 @@ namespace mixcore {
 
 std::unique_ptr<WaveDevice> VirtualDevice::open(const WaveFormat& format, CompletionHandler handler,
                                                 void* context, const char* capture_path,
-                                                WaveResult& result) {
+                                                uint64_t stall_after, WaveResult& result) {
     std::FILE* capture = nullptr;
     if (capture_path != nullptr && *capture_path != '\0') {
         capture = std::fopen(capture_path, "ab");
@@ -16,7 +16,7 @@ std::unique_ptr<WaveDevice> VirtualDevice::open(const WaveFormat& format, Comple
         }
     }
     try {
-        std::unique_ptr<WaveDevice> device(new VirtualDevice(format, handler, context, capture));
+        std::unique_ptr<WaveDevice> device(new VirtualDevice(format, handler, context, capture, stall_after));
         result = wave_ok;
         return device;
     } catch (...) {
@@ -26,8 +26,8 @@ std::unique_ptr<WaveDevice> VirtualDevice::open(const WaveFormat& format, Comple
 }
 
 VirtualDevice::VirtualDevice(const WaveFormat& format, CompletionHandler handler, void* context,
-                             std::FILE* capture)
-    : format_(format), capture_(capture), notifier_(handler, context) {
+                             std::FILE* capture, uint64_t stall_after)
+    : format_(format), capture_(capture), stall_after_(stall_after), notifier_(handler, context) {
     // The notifier is running; if the player cannot start, the notifier's destructor ends it.
     player_ = std::thread([this] { play(); });
 }
@@ -94,17 +94,22 @@ WaveResult VirtualDevice::close() {
 void VirtualDevice::play() {
     std::unique_lock lock(mutex_);
     while (!closing_) {
-        if (queue_.empty()) {
+        if (queue_.empty() || stalled_) {
             wake_.wait(lock);
             continue;
         }
         const Queued front = queue_.front();
+        if (stall_after_ > 0 && frames_played_ + frames_of(*front.header) > stall_after_) {
+            stalled_ = true;  // from here on it only hands buffers back on a reset
+            continue;
+        }
         // A reset or close while the chunk sounds ends the wait early.
         if (wake_.wait_until(lock, front.end, [&] {
                 return closing_ || queue_.empty() || queue_.front().serial != front.serial;
             }))
             continue;
         append_to_capture(*front.header);
+        frames_played_ += frames_of(*front.header);
         queue_.pop_front();
         notifier_.post(front.header);
     }

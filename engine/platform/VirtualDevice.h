@@ -1,6 +1,7 @@
 // A wave device without hardware: a thread plays the queue against the steady clock exactly
 // as a sound card consumes 44100 frames per second, and optionally appends every frame it
-// plays to a capture file (raw little-endian 16-bit, interleaved as played).
+// plays to a capture file (raw little-endian 16-bit, interleaved as played). For tests it
+// can stall like a card whose sound server died: it stops consuming after a number of frames.
 #pragma once
 
 #include <chrono>
@@ -20,10 +21,11 @@ namespace mixcore {
 class VirtualDevice final : public WaveDevice {
 public:
     // capture_path may be null or empty (no capture). Fails with wave_bad_device when the
-    // capture file cannot be opened for appending.
+    // capture file cannot be opened for appending. stall_after: once this many frames have
+    // been played, nothing more plays or completes until a reset; 0 plays on for ever.
     static std::unique_ptr<WaveDevice> open(const WaveFormat& format, CompletionHandler handler,
                                             void* context, const char* capture_path,
-                                            WaveResult& result);
+                                            uint64_t stall_after, WaveResult& result);
     ~VirtualDevice() override;
 
     WaveResult write(WaveHeader& header) override;
@@ -34,7 +36,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     VirtualDevice(const WaveFormat& format, CompletionHandler handler, void* context,
-                  std::FILE* capture);
+                  std::FILE* capture, uint64_t stall_after);
     void play();
     Clock::duration duration_of(const WaveHeader& header) const;
     uint64_t frames_of(const WaveHeader& header) const;
@@ -56,6 +58,9 @@ private:
     uint64_t next_serial_ = 0;
     std::deque<Queued> queue_;
     Clock::time_point queue_end_{};  // when everything queued has been played
+    const uint64_t stall_after_;
+    uint64_t frames_played_ = 0;
+    bool stalled_ = false;  // the fault has struck: the device consumes nothing any more
     bool closing_ = false;
     bool closed_ = false;
 

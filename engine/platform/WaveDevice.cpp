@@ -12,6 +12,7 @@ namespace mixcore {
 
 namespace {
 std::atomic<QueueObserver> queue_observer{nullptr};
+std::atomic<uint64_t> virtual_stall{0};
 }
 
 bool playable_format(const WaveFormat& format) {
@@ -30,7 +31,7 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
         const char* choice = std::getenv("MIXCORE_AUDIO");
         if (choice != nullptr && std::strcmp(choice, "virtual") == 0)
             return VirtualDevice::open(format, handler, context, std::getenv("MIXCORE_AUDIO_CAPTURE"),
-                                       result);
+                                       virtual_stall.load(), result);
         if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0)
             return SoundCardDevice::open(format, handler, context, result);
         result = wave_bad_device;
@@ -41,6 +42,8 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
     }
     return nullptr;
 }
+
+void set_virtual_stall(uint64_t frames) { virtual_stall.store(frames); }
 
 void set_queue_observer(QueueObserver observer) { queue_observer.store(observer); }
 

@@ -33,6 +33,11 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
 // or two channels, a consistent block alignment.
 bool playable_format(const WaveFormat& format);
 
+// Fault of the virtual device, for tests: a virtual device opened while it is set stops
+// consuming once it has played this many frames, as a card whose sound server died; its
+// queued buffers then never complete until a reset hands them back. 0: no fault.
+void set_virtual_stall(uint64_t frames);
+
 // Measurement hook: when set, every device calls it at each write with the number of frames
 // still queued ahead of the new buffer (how long the device could play on without it).
 using QueueObserver = void (*)(uint64_t frames_ahead);

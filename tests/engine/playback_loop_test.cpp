@@ -316,6 +316,31 @@ TEST_F(LoopPlayback, ARefillTimerThatCannotBeSetStopsTheLoop) {
     EXPECT_TRUE(reports().wait_for(4));
 }
 
+// A device that stops consuming (its sound server died) reports nothing more while the
+// loop still counts as playing; a stop hands its chunks back and closes it, and the next
+// start opens a fresh device that plays.
+TEST_F(LoopPlayback, ADeviceThatStopsConsumingFallsSilentUntilStartedAfresh) {
+    struct ClearStall {
+        ~ClearStall() { test_device_stall(0); }
+    } clear_stall;
+    make_loop(1, 4, 4410);
+    ASSERT_EQ(test_device_stall(3 * 4410), 0);
+    ASSERT_EQ(play_start(1, 4), 0);
+    ASSERT_TRUE(reports().wait_for(4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // six beats' worth
+    EXPECT_EQ(reports().snapshot(), (std::vector<Report>{{999999, 1}, {1, 2}, {1, 3}, {1, 4}}));
+    EXPECT_TRUE(mixcore::loop_playing(play_state()));
+
+    EXPECT_EQ(play_stop(), 0);
+    EXPECT_FALSE(loop_device_open());
+    EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
+
+    test_device_stall(0);
+    reports().clear();
+    ASSERT_EQ(play_start(1, 4), 0);
+    EXPECT_TRUE(reports().wait_for(8));
+}
+
 }  // namespace
 
 // Starting part-way: the start notice names the bar, the beats go on from there and wrap,

@@ -1,5 +1,6 @@
 // Damaged and hostile documents are refused with a clear message: nothing crashes, nothing
-// is read outside the file and nothing larger than the file is allocated.
+// is read outside the file, nothing larger than the file is allocated, and the rhythm that
+// was there (structure, clicks, master loop) stays exactly as it was.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "TempFolder.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
+#include "mixcore.h"
 
 namespace tabulon::testing {
 namespace {
@@ -41,6 +43,13 @@ Bytes goodDocument(const TempFolder& folder, const WaveResourceProvider& resourc
 
 size_t layer(const Bytes& b, int n) { return layerOffsets(b).at(size_t(n)); }
 size_t bankEntry(const Bytes& b, int k) { return bankIndexOffset(b) + 8 * size_t(k) - 4; }
+size_t blockStart(const Bytes& b, int k) { return size_t(get32(b, bankEntry(b, k)) - 1); }
+
+std::vector<int32_t> masterLoop() {
+    std::vector<int32_t> values(size_t(copy_master_buffer(nullptr, 0)));
+    copy_master_buffer(values.data(), int32_t(values.size()));
+    return values;
+}
 
 const Fault kFaults[] = {
     {"empty file", [](Bytes& b) { b.clear(); }, "the file ends early"},
@@ -74,6 +83,9 @@ const Fault kFaults[] = {
      "block length"},
     {"negative block length", [](Bytes& b) { put32(b, bankEntry(b, 1) + 4, -8); }, "block length -8"},
     {"unknown built-in instrument", [](Bytes& b) { b.at(layer(b, 0) + 18) = 'Q'; }, "QNARE1"},
+    // The engine refuses the sample, so the unmuted layer's notes cannot be mixed in.
+    {"unplayable sample in the last layer", [](Bytes& b) { b.at(blockStart(b, 1) + 3) = 'X'; },
+     "layer 2: the layer has no sample to mix"},
 };
 
 class DocumentRefusal : public ::testing::TestWithParam<Fault> {};
@@ -86,7 +98,13 @@ TEST_P(DocumentRefusal, IsACleanError) {
     GetParam().damage(bytes);
     writeBytes(folder / "bad.tbn", bytes);
 
+    // The rhythm open when the damaged document is chosen: another shape, clicks on.
     clsSongStructure song;
+    song.SetStructure(2, 3, 4, 100);
+    song.LoadMetronome(resources);
+    song.setMetronomeOn(true);
+    const std::vector<int32_t> loop = masterLoop();
+
     RecordingProgress progress;
     RecordingMessages messages;
     try {
@@ -95,6 +113,12 @@ TEST_P(DocumentRefusal, IsACleanError) {
     } catch (const DocumentError& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr(GetParam().message));
     }
+    EXPECT_EQ(song.Bars(), 2);
+    EXPECT_EQ(song.BeatsPerBar(), 3);
+    EXPECT_EQ(song.TicksPerBeat(), 4);
+    EXPECT_EQ(song.Tempo(), 100);
+    EXPECT_TRUE(song.MetronomeOn());
+    EXPECT_TRUE(masterLoop() == loop) << "the master loop changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DocumentRefusal, ::testing::ValuesIn(kFaults),

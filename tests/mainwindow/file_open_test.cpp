@@ -1,12 +1,13 @@
 // Open through the window stand-in: a saved rhythm comes back with its layers, notes,
 // options and texts; the strips, menus, captions and remembered folder follow it; an
-// invalid document gives its message and a new rhythm.
+// invalid document gives its message and leaves the rhythm that was open as it was.
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTest>
 #include <vector>
 
+#include "DocumentBytes.h"
 #include "DocumentHostDouble.h"
 #include "FileCommands.h"
 #include "NewCheckBox.h"
@@ -190,34 +191,72 @@ private slots:
         QVERIFY(host.playing);
     }
 
-    // A file that is not a rhythm document: the exact message, then a new empty rhythm.
-    void invalidDocumentGivesANewRhythm() {
+    // A file that cannot be opened (not a rhythm document, the first bytes of one, a
+    // document whose last layer cannot be played, a missing file, a folder): the exact
+    // message, and the rhythm that was open stays as it was, down to the master loop, its
+    // name and its unsaved changes, and plays on.
+    void invalidDocumentKeepsTheRhythm() {
         TempFolder dir;
-        std::vector<uint8_t> junk(600, 0x41);
-        writeBytes(dir / "junk.tbn", junk);
+        writeBytes(dir / "wood.wav", makeWave(3000, 5));
         DocumentHostDouble host;
+        host.Song().LoadMetronome();
         FileCommands files(host);
         files.NewFileOnStart();
         QVERIFY(files.NewFile(90, 2, 5, 3));
         host.addBuiltin("KICK3");
+        host.addWaveFile(q(dir / "wood.wav"));
+        host.docLayers.Strip(1).Track().AddNoteByPos(1, 2, 1, 0.8f, 0.0f, 1.0f, true, false, false, false, 0);
+        host.docLayers.Strip(2).Track().AddNoteByPos(2, 1, 2, 0.6f, 0.3f, 1.0f, false, false, false, false, 0);
+        host.Info().setTitle("Kept");
+        host.answered.willSave(q(dir / "kept.tbn"));
+        QVERIFY(files.SaveFile(false));
+        const std::vector<uint8_t> document = readBytes(dir / "kept.tbn");
 
-        const QString path = q(dir / "junk.tbn");
-        for (const QString& bad : {path, q(dir / "missing.tbn")}) {
+        // Changes after the save, reverb and options included.
+        host.RunReverbItem(2);
+        host.normalNotes = true;
+        host.docLayers.Strip(1).Track().AddNoteByPos(2, 4, 1, 0.5f, 0.0f, 1.0f, false, false, false, false, 0);
+        host.Info().setAuthor("Someone");
+        host.saved = false;
+        host.messages.answer = MessageAnswer::No;  // the unsaved-changes question: go on
+        const std::vector<int32_t> loop = masterLoop();
+        const auto kickNotes = notesOf(host.docLayers.Strip(1).Track());
+        const LoopInfo info = host.Info();
+
+        writeBytes(dir / "junk.tbn", std::vector<uint8_t>(600, 0x41));
+        writeBytes(dir / "cut.tbn", std::vector<uint8_t>(document.begin(), document.begin() + 1000));
+        std::vector<uint8_t> unplayable = document;
+        unplayable.at(size_t(get32(document, bankIndexOffset(document) + 4)) - 1 + 3) = 'X';  // "RIFX"
+        writeBytes(dir / "unplayable.tbn", unplayable);
+
+        for (const char* name : {"junk.tbn", "cut.tbn", "unplayable.tbn", "missing.tbn", ""}) {
+            const QString bad = q(dir / name);
             host.messages.texts.clear();
+            host.StartMaster(1, 1, 1);
             files.OpenFile(bad);
-            QCOMPARE(host.messages.texts.size(), size_t(1));
-            QCOMPARE(QString::fromStdString(host.messages.texts.front()),
+            QCOMPARE(QString::fromStdString(host.messages.texts.back()),
                      "'" + bad + "'\nis not a valid Tabulon file.");
-            QCOMPARE(host.messages.titles.front(), std::string("Tabulon"));
-            QVERIFY(host.messages.buttons.front() == MessageButtons::OK);
-            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - untitled.tbn"));
-            QVERIFY(files.IsUntitled());
-            QCOMPARE(host.docLayers.LayerCount(), 0);
-            QCOMPARE(host.Song().Tempo(), int16_t(120));
-            QCOMPARE(host.Song().Bars(), int16_t(1));
+            QCOMPARE(host.messages.titles.back(), std::string("Tabulon"));
+            QCOMPARE(host.docLayers.LayerCount(), 2);
+            QCOMPARE(notesOf(host.docLayers.Strip(1).Track()), kickNotes);
+            QVERIFY(host.docLayers.Strip(2).Track().IsAdded());
+            QVERIFY(masterLoop() == loop);
+            QCOMPARE(host.Song().Tempo(), int16_t(90));
+            QCOMPARE(host.Song().BeatsPerBar(), int16_t(5));
+            QVERIFY(host.Song().MetronomeOn());
+            QVERIFY(host.clicksChecked);
+            QVERIFY(host.normalNotes);
+            QCOMPARE(host.reverbItem, int16_t(2));
+            QCOMPARE(host.Info().Title(), info.Title());
+            QCOMPARE(host.Info().Author(), info.Author());
+            QCOMPARE(files.CurrentFile(), q(dir / "kept.tbn"));
+            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - kept.tbn"));
+            QVERIFY(!host.bFileSaved());
+            QVERIFY(!host.StatusBar1().Active());
+            QVERIFY(host.playing);
             QVERIFY(host.Window()->isEnabled());
         }
-        QCOMPARE(junk, readBytes(dir / "junk.tbn"));
+        QVERIFY(readBytes(dir / "kept.tbn") == document);
     }
 
     void commandLinePath_data() {

@@ -1,15 +1,17 @@
 // Save and Save As through the window stand-in: the dialogs they show, the remembered
 // folder, the samples a document carries across saves, and the previous document kept
-// intact by a save that fails.
+// intact by a save that fails, which says why.
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "DocumentBytes.h"
 #include "DocumentHostDouble.h"
 #include "FileCommands.h"
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 #include "WaveImages.h"
 
@@ -140,9 +142,10 @@ private slots:
         QCOMPARE(second.names(), std::vector<std::string>{"two.tbn"});
     }
 
-    // A save that fails while the new version is written (a layer's WAV file has gone)
-    // ends silently: the previous document stays byte for byte, no temporary file stays,
-    // the rhythm still counts as unsaved and the window works again.
+    // A save that fails while the new version is written (a layer's WAV file has gone) says
+    // so once, naming the file and the cause: the previous document stays byte for byte, no
+    // temporary file stays, the progress is gone, the rhythm still counts as unsaved and the
+    // window works again.
     void failedSaveKeepsThePreviousDocument() {
         TempFolder dir;
         writeBytes(dir / "kept.wav", makeWave(2000, 3));
@@ -165,13 +168,65 @@ private slots:
         QVERIFY(!host.bFileSaved());
         QVERIFY(host.playing);
         QVERIFY(host.Window()->isEnabled());
-        QVERIFY(host.messages.texts.empty());
+        QVERIFY(!host.StatusBar1().Active());
+        QCOMPARE(host.messages.texts.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(host.messages.texts[0]),
+                 "The rhythm could not be saved.\ncannot read the sample " + q(dir / "gone.wav") +
+                     ": No such file or directory");
+        QCOMPARE(host.messages.titles[0], std::string("Tabulon"));
 
         // Save As over the same document fails the same way.
         host.answered.willSave(q(dir / "doc.tbn"));
         QVERIFY(!files.SaveFile(true));
         QCOMPARE(readBytes(dir / "doc.tbn"), before);
         QCOMPARE(files.CurrentFile(), q(dir / "doc.tbn"));
+        QCOMPARE(host.messages.texts.size(), size_t(2));
+    }
+
+    // Save As where nothing can be written (inside a plain file, under /proc) and a save
+    // that fills the disk: one message naming the chosen file and the system's cause; the
+    // rhythm keeps its name and unsaved flag, and "Saving rhythm..." does not stay.
+    void refusedTargetIsReported() {
+        TempFolder dir;
+        writeBytes(dir / "plain", {'x'});
+        writeBytes(dir / "tone.wav", makeWave(3000, 2));
+        DocumentHostDouble host;
+        FileCommands files(host);
+        files.NewFileOnStart();
+        host.addWaveFile(q(dir / "tone.wav"));
+        host.answered.willSave(q(dir / "doc.tbn"));
+        QVERIFY(files.SaveFile(false));
+        const std::vector<uint8_t> before = readBytes(dir / "doc.tbn");
+        host.saved = false;
+
+        struct Refusal {
+            QString target;
+            bool saveAs;
+            const char* cause;
+        };
+        const Refusal refusals[] = {
+            {q(dir / "plain/doc.tbn"), true, "Not a directory"},
+            {"/proc/tabulon-doc.tbn", true, "No such file or directory"},
+            {q(dir / "doc.tbn"), false, "File too large"},
+        };
+        for (const Refusal& refusal : refusals) {
+            host.messages.texts.clear();
+            if (refusal.saveAs) host.answered.willSave(refusal.target);
+            {
+                std::optional<FileSizeLimit> full;
+                if (!refusal.saveAs) full.emplace(1000);
+                QVERIFY(!files.SaveFile(refusal.saveAs));
+            }
+            QCOMPARE(host.messages.texts.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(host.messages.texts[0]),
+                     "The rhythm could not be saved.\ncannot write " + refusal.target + ": " + refusal.cause);
+            QVERIFY(!host.StatusBar1().Active());
+            QVERIFY(!host.bFileSaved());
+            QCOMPARE(files.CurrentFile(), q(dir / "doc.tbn"));
+            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - doc.tbn"));
+        }
+        QCOMPARE(readBytes(dir / "doc.tbn"), before);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"doc.tbn", "plain", "tone.wav"}));
     }
 
     // The unsaved-changes question: Yes saves (and a cancelled save stops the caller), No

@@ -6,9 +6,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
-
+#include "FileSizeLimit.h"
 #include "HostDouble.h"
 #include "MidiExport.h"
 #include "MidiExportCommand.h"
@@ -43,26 +41,6 @@ void buildRhythm(HostDouble& host) {
     clsTrack& hihat = layerOf(host, "CHHAT1");
     hihat.AddNoteByPos(1, 1, 3, 0.4f, 0.3f, 1.0f, true, false, true, false, 0);
 }
-
-// Makes every write past a few bytes fail (also for a privileged user) while it lives.
-class TinyFileLimit {
-public:
-    TinyFileLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved_;
-        tiny.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~TinyFileLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 }  // namespace
 
@@ -161,7 +139,7 @@ void MidiExportCommandTest::failedWriteLeavesTheOldFileAndSaysSo() {
     host.dialogs.willSave(native(folder / "groove.mid"));
     bool written = true;
     {
-        TinyFileLimit limit;
+        FileSizeLimit limit;
         written = command.Run();
     }
     QVERIFY(!written);

@@ -5,8 +5,10 @@
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "DocumentHostDouble.h"
+#include "FileSizeLimit.h"
 #include "RecordCommand.h"
 #include "TempFolder.h"
 #include "WavExport.h"
@@ -120,19 +122,46 @@ private slots:
         QVERIFY(readBytes(dir / "third.wav") != stale);
     }
 
-    // A file that cannot be written ends the command without a message; the loop plays on.
-    void unwritableFileEndsQuietly() {
+    // A file that cannot be written (its folder is missing, a plain file, or the disk fills
+    // up) is reported once with the file and the system's cause; a file already there stays
+    // as it was, no temporary file is left, the progress is gone and the loop plays on.
+    void unwritableFileIsReported() {
         TempFolder dir;
+        writeBytes(dir / "plain", {'x'});
+        const std::vector<uint8_t> old(100, 9);
+        writeBytes(dir / "old.wav", old);
         DocumentHostDouble host;
         host.setStructure(1, 4, 4, 120);
         RecordCommand record(host, [] { return QString("untitled.tbn"); });
-        host.StartMaster(1, 1, 1);
-        host.answered.willSave(q(dir / "no-such-folder/out.wav"));
-        record.cmdRecord_Click();
-        QVERIFY(host.messages.texts.empty());
-        QVERIFY(host.playing);
-        QVERIFY(host.Window()->isEnabled());
-        QVERIFY(dir.names().empty());
+
+        struct Refusal {
+            std::string target;
+            const char* cause;
+            bool diskFull;
+        };
+        const Refusal refusals[] = {
+            {dir / "no-such-folder/out.wav", "No such file or directory", false},
+            {dir / "plain/out.wav", "Not a directory", false},
+            {dir / "old.wav", "File too large", true},
+        };
+        for (const Refusal& refusal : refusals) {
+            host.messages.texts.clear();
+            host.StartMaster(1, 1, 1);
+            host.answered.willSave(q(refusal.target));
+            {
+                std::optional<FileSizeLimit> full;
+                if (refusal.diskFull) full.emplace(1000);
+                record.cmdRecord_Click();
+            }
+            QCOMPARE(host.messages.texts.size(), size_t(1));
+            QCOMPARE(host.messages.texts[0],
+                     "The WAV file could not be written.\ncannot write " + refusal.target + ": " + refusal.cause);
+            QVERIFY(!host.StatusBar1().Active());
+            QVERIFY(host.playing);
+            QVERIFY(host.Window()->isEnabled());
+        }
+        QCOMPARE(readBytes(dir / "old.wav"), old);
+        QCOMPARE(dir.names(), (std::vector<std::string>{"old.wav", "plain"}));
     }
 };
 

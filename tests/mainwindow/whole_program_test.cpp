@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "DocumentHostDouble.h"
 #include "FileCommands.h"
@@ -167,6 +168,24 @@ private slots:
             QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn[*]"));
             QVERIFY(program.messages.texts.empty());
             saved = readBytes(document.toStdString());
+
+            // File > Open of random bytes and of the document's first 1000 bytes: each is
+            // refused and the grown rhythm stays, so saving it again writes the same bytes.
+            std::vector<uint8_t> noise(3000);
+            std::minstd_rand random(7);
+            for (uint8_t& byte : noise) byte = uint8_t(random());
+            writeBytes(dir / "noise.tbn", noise);
+            writeBytes(dir / "cut.tbn", std::vector<uint8_t>(saved.begin(), saved.begin() + 1000));
+            for (const char* bad : {"noise.tbn", "cut.tbn"}) {
+                program.messages.texts.clear();
+                program.dialogs.willOpen(q(dir / bad));
+                window.mnuOpen->trigger();
+                QCOMPARE(program.messages.texts.size(), size_t(1));
+                QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn"));
+                QCOMPARE(window.Layers().LayerCount(), 3);
+                window.mnuSave->trigger();
+                QVERIFY(saved == readBytes(document.toStdString()));
+            }
             QVERIFY(window.close());
         }
 

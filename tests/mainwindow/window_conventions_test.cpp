@@ -192,6 +192,8 @@ private slots:
         QVERIFY(grows());
         instruments->findChild<QAction*>("mnuSNARE1")->trigger();
         instruments->hide();
+        // The new instrument is heard on its own; the loop is started again by hand.
+        a.w->cmdPlay->click();
         QVERIFY(a.w->bMasterPlaying());
         QVERIFY(grows());
 

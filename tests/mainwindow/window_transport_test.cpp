@@ -112,6 +112,42 @@ private slots:
         QVERIFY(w->PosDisplay1().PlayMarks().empty());
     }
 
+    // A sound device that stops playing mid-loop (its sound server died): the window stops
+    // the loop and says so once; Play then opens the device afresh and the marker moves.
+    void lostSoundDeviceStopsTheLoopAndSaysSoOnce() {
+        struct ClearStall {
+            ~ClearStall() { test_device_stall(0); }
+        } clearStall;
+        WindowUnderTest w;
+        w->show();
+        test_device_stall(2 * 22050);  // two beats at the first rhythm's 120 beats a minute
+        QTest::mouseClick(w->cmdPlay, Qt::LeftButton);
+        QVERIFY(w->bMasterPlaying());
+        QVERIFY(waitFor([&] { return !w.messages.texts.empty(); }));
+        QVERIFY(QString::fromStdString(w.messages.texts[0]).startsWith("The sound device stopped: "));
+        QCOMPARE(w.messages.titles, std::vector<std::string>{"Tabulon"});
+        QVERIFY(!w->bMasterPlaying());
+        QVERIFY(w->PosDisplay1().PlayMarks().empty());
+        QTest::qWait(1500);
+        QCOMPARE(w.messages.texts.size(), size_t(1));
+
+        test_device_stall(0);
+        QTest::mouseClick(w->cmdPlay, Qt::LeftButton);
+        QVERIFY(w->bMasterPlaying());
+        QVERIFY(waitFor([&] { return w->PosDisplay1().PlayBeat() == 4; }));
+        QCOMPARE(w.messages.texts.size(), size_t(1));
+    }
+
+    // A sound stopped on purpose while the window still counts as playing is no fault.
+    void stoppedSoundIsNoLostDevice() {
+        WindowUnderTest w;
+        w->StartMaster(1, 1, 1);
+        w->StopSound();
+        QTest::qWait(1500);
+        QVERIFY(w.messages.texts.empty());
+        QVERIFY(w->bMasterPlaying());
+    }
+
     void stopSoundKeepsTheFlag() {
         WindowUnderTest w;
         w->StartMaster(1, 1, 1);

@@ -1,0 +1,36 @@
+#include "PlaybackWatchdog.h"
+
+#include <QTimer>
+#include <chrono>
+
+namespace tabulon {
+
+PlaybackWatchdog::PlaybackWatchdog(QObject* parent) : QObject(parent), Timer_(new QTimer(this)) {
+    Timer_->setInterval(kCheckMs);
+    connect(Timer_, &QTimer::timeout, this, &PlaybackWatchdog::check);
+}
+
+int64_t PlaybackWatchdog::nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PlaybackWatchdog::watch(int beatMs) {
+    LimitMs_ = beatMs + kMarginMs;
+    LastReportMs_.store(nowMs());
+    Timer_->start();
+}
+
+void PlaybackWatchdog::release() { Timer_->stop(); }
+
+bool PlaybackWatchdog::watching() const { return Timer_->isActive(); }
+
+void PlaybackWatchdog::reportArrived() { LastReportMs_.store(nowMs()); }
+
+void PlaybackWatchdog::check() {
+    if (nowMs() - LastReportMs_.load() <= LimitMs_) return;
+    release();
+    emit deviceStopped();
+}
+
+}  // namespace tabulon
