@@ -88,7 +88,7 @@ struct LargestDocument {
         LoopInfo info;
         DocumentOptions options{false, false, false, true, 2};
         SaveLoop(document(), "", SaveContent{info, options, song, layers}, progress);
-        renderDocumentToWav(document(), output(), ExportQuality::CD);
+        renderDocumentToWav(document(), output(), ExportQuality::CD, LoopTails::Cut);
         std::ifstream in(output(), std::ios::binary);
         rendered.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -110,7 +110,7 @@ LargestDocument& largest() {
 
 void OpenAndRenderCD(benchmark::State& state) {
     LargestDocument& doc = largest();
-    for (auto _ : state) renderDocumentToWav(doc.document(), doc.output(), ExportQuality::CD);
+    for (auto _ : state) renderDocumentToWav(doc.document(), doc.output(), ExportQuality::CD, LoopTails::Cut);
     state.counters["document_bytes"] = double(fs::file_size(doc.document()));
     state.counters["wav_bytes"] = double(doc.rendered.size());
 }

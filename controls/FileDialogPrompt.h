@@ -1,5 +1,11 @@
 // The common file dialogs the window uses, behind a small interface so that a test can
 // answer them. Folders and paths use the platform's separator.
+//
+// What every dialog of the program does alike lives here, in the platform's dialog: it
+// starts in the user's Music folder (else the home folder) when the caller has no folder
+// of its own, a save dialog adds the chosen type's extension to a name typed without one
+// (and asks before overwriting the file of that full name), and no dialog reads a file's
+// contents to pick its icon.
 #pragma once
 
 #include <QString>
@@ -11,7 +17,7 @@ namespace tabulon {
 struct FileDialogRequest {
     QString title;
     QString filter;         // Qt filter text: "CD-quality WAV File 352.8K (*.wav);;..."
-    QString folder;         // starting folder
+    QString folder;         // starting folder; empty (or gone): the dialog's default
     QString fileName;       // starting file name (save dialogs)
     int filterIndex = 1;    // 1-based, the filter selected at start
 };
@@ -29,6 +35,15 @@ public:
     virtual FileDialogAnswer GetOpenFile(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer GetSaveFile(const FileDialogRequest& request) = 0;
 };
+
+// The folder a dialog starts in: requested when that folder exists, else musicFolder when
+// it exists, else homeFolder.
+QString StartingFolder(const QString& requested, const QString& musicFolder, const QString& homeFolder);
+// The same with the user's own Music and home folders.
+QString StartingFolder(const QString& requested);
+// The extension a save dialog adds to a name typed without one: that of the name filter's
+// first pattern ("tbn" for "Tabulon File (*.tbn)"); empty when the pattern names none.
+QString DefaultSuffixFor(const QString& nameFilter);
 
 // The platform's own dialogs, owned by parent.
 class QtFileDialogPrompt : public FileDialogPrompt {

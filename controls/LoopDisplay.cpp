@@ -100,6 +100,7 @@ void LoopDisplay::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks) {
         }
     RefreshNotes();
     updateGeometry();
+    emit structureChanged();
 }
 
 void LoopDisplay::AddNote(const clsNoteInfo& Note1, int16_t Bars, int16_t Beats, int16_t Ticks, bool Refresh,

@@ -125,6 +125,8 @@ signals:
     void noteClicked(int16_t Bar, int16_t Beat, int16_t Tick);
     // A bar number was clicked; Index counts from 0.
     void barPlayClicked(int16_t Index);
+    // A new structure was set; the display has taken the height it needs for it.
+    void structureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

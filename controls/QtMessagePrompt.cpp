@@ -13,7 +13,7 @@ MessageAnswer QtMessagePrompt::ShowMessage(const std::string& text, MessageButto
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
     } else {
-        box.setIcon(QMessageBox::Information);
+        box.setIcon(buttons == MessageButtons::OKWarning ? QMessageBox::Warning : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {

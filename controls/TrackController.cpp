@@ -9,13 +9,16 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "ElidedLabel.h"
 #include "FileDialogPrompt.h"
+#include "ImportRefusal.h"
 #include "MessagePrompt.h"
 #include "NewCheckBox.h"
 #include "SinglePrecision.h"
 #include "Slider.h"
 #include "Twips.h"
 #include "WaveImport.h"
+#include "WaveResources.h"
 #include "clsTrack.h"
 #include "mixcore.h"
 
@@ -73,13 +76,15 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     picName_->setFocusPolicy(Qt::ClickFocus);
     cmdPlay_ = pictureButton(picName_, QString::fromUtf8("\u25B6"), "Listen to instrument", rectTw(0, 0, 255, 255));
     cmdPlay_->hide();
-    lblName_ = new QLabel(picName_);
+    lblName_ = new ElidedLabel(picName_);
     lblName_->setGeometry(rectTw(300, 30, 10005, 195));
     lblName_->setAttribute(Qt::WA_TranslucentBackground);
     lblName_->setCursor(Qt::PointingHandCursor);
-    lblName_->setText(TrackName_);
+    showName();
     cmdSelect_ = pictureButton(picName_, QString::fromUtf8("\u25BE"), "Choose instrument", rectTw(1920, 0, 255, 255));
     cmdSelect_->raise();
+    // A long name ends in an ellipsis before the instrument button.
+    lblName_->setRoom(cmdSelect_->x() - lblName_->x() - 2);
 
     cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
     cmdEditNotes_->hide();
@@ -180,7 +185,7 @@ QString TrackController::Caption() const { return lblNumber_->text(); }
 
 void TrackController::setCaption(const QString& text) {
     lblNumber_->setText(text);
-    lblName_->setText(TrackName_);
+    showName();
 }
 
 QString TrackController::NameToolTip() const { return lblName_->toolTip(); }
@@ -233,7 +238,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
         rememberChoice();
         setLoaded(true);
         TrackName_ = strCaption;
-        lblName_->setText(TrackName_);
+        showName();
         setNameToolTip(strCaption + kBuiltInSuffix);
         emit TrackChange();
         emit PatchChange(strSoundSelect, strCaption, true);
@@ -244,38 +249,32 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 if (!CD1_) return false;
                 FileDialogRequest request;
                 request.title = "Import WAV File";
-                // The first filter is the plain WAV files the program always read; the others
-                // offer what the import converts.
-                request.filter = "Standard (PCM) WAV Files (*.wav);;"
-                                 "Sound Files (*.wav *.wave *.aif *.aiff *.aifc *.flac *.ogg *.opus *.mp3);;All Files (*)";
+                // Every sound file the import reads is offered at first; the plain WAV files
+                // the program always read and all files are there to choose.
+                request.filter = QString("Sound Files (%1);;Standard (PCM) WAV Files (*.wav);;All Files (*)")
+                                     .arg(QString::fromLatin1(kImportFilePatterns));
+                request.filterIndex = 1;
                 QSettings settings("Tabulonia", "Tabulonia");
-                request.folder = settings.value("RecentPaths/LastImported", QCoreApplication::applicationDirPath() +
-                                                                                QDir::separator()).toString();
+                request.folder = settings.value("RecentPaths/LastImported").toString();
                 const FileDialogAnswer answer = CD1_->GetOpenFile(request);
                 if (!answer.accepted || answer.path.isEmpty()) return false;
                 const QString path = QDir::toNativeSeparators(answer.path);
                 settings.setValue("RecentPaths/LastImported", folderOf(path));
                 const QString name = QFileInfo(answer.path).fileName();
 
-                const WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
-                int32_t code = MIXCORE_WAV_TOO_LARGE;
-                if (result.status == WaveImportStatus::NotValid) code = MIXCORE_WAV_NOT_RIFF;
-                if (result.status == WaveImportStatus::Accepted) code = verify_wavefile(result.image.data());
-                if (code == MIXCORE_WAV_TOO_LARGE) {
-                    showMessage("\"" + name + "\" is too large to import.\nImported WAV files must be 500K or smaller.");
-                    return false;
-                }
-                if (code != MIXCORE_WAV_OK) {
-                    showMessage("\"" + name +
-                                "\" is not a valid Windows PCM wave file.\nPlease select a different file or built-in "
-                                "instrument.");
+                WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
+                // The engine has the last word on the image, with the limit the window set.
+                if (result.status == WaveImportStatus::Accepted && verify_wavefile(result.image.data()) != MIXCORE_WAV_OK)
+                    result = WaveImportResult{};
+                if (result.status != WaveImportStatus::Accepted) {
+                    showWarning(QString::fromStdString(ImportRefusalText(result, name.toStdString())));
                     return false;
                 }
                 rememberChoice();
                 ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
                 setLoaded(true);
                 TrackName_ = name;
-                lblName_->setText(TrackName_);
+                showName();
                 setNameToolTip(path + kImportedSuffix);
                 emit TrackChange();
                 emit PatchChange(path, name, false);
@@ -306,7 +305,7 @@ TrackController::ShownChoice TrackController::ShownInstrument() const {
 void TrackController::ShowInstrument(const ShownChoice& shown) {
     ImportedImage_ = shown.image;
     TrackName_ = shown.name;
-    lblName_->setText(TrackName_);
+    showName();
     setNameToolTip(shown.toolTip);
     setLoaded(shown.loaded);
 }
@@ -340,8 +339,8 @@ bool TrackController::OpenObject_ret_AudioIncluded(OpenedLayer layer) {
     sldPan_->setVal(layer.Strip.BalanceSlider);
     ncbMuted_->setValue(layer.Strip.Muted);
     TrackName_ = QString::fromStdString(layer.Strip.TrackName);
-    lblName_->setText(TrackName_);
-    setNameToolTip(TrackName_.trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
+    showName();
+    setNameToolTip(ShownName().trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
     setLoaded(true);
     return false;
 }
@@ -379,6 +378,20 @@ void TrackController::applyMuteLook(bool muted) {
     SetTrackState(muted ? StateMuted : Selected_ ? StateSelected : StateNormal);
 }
 
+QString TrackController::ShownName() const {
+    // Documents may name a built-in instrument by its key; the strip shows its caption.
+    if (Track_ && Track_->SourceType() != 0) {
+        const std::string_view caption = instrumentCaption(TrackName_.trimmed().toStdString());
+        if (!caption.empty()) return QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+    }
+    // A name read from a document is padded with blanks.
+    qsizetype end = TrackName_.size();
+    while (end > 0 && TrackName_.at(end - 1) == QLatin1Char(' ')) --end;
+    return TrackName_.left(end);
+}
+
+void TrackController::showName() { lblName_->setText(ShownName()); }
+
 void TrackController::setNameToolTip(const QString& text) {
     picName_->setToolTip(text);
     lblName_->setToolTip(text);
@@ -386,6 +399,10 @@ void TrackController::setNameToolTip(const QString& text) {
 
 void TrackController::showMessage(const QString& text) {
     if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OK, kMessageTitle);
+}
+
+void TrackController::showWarning(const QString& text) {
+    if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OKWarning, kMessageTitle);
 }
 
 void TrackController::focusName() { picName_->setFocus(); }

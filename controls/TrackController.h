@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DocumentContent.h"
+#include "ElidedLabel.h"
 
 class QFrame;
 class QLabel;
@@ -60,6 +61,9 @@ public:
     void setCaption(const QString& text);
 
     QString TrackName() const { return TrackName_; }
+    // The name the strip shows: a built-in instrument's caption (also where a document
+    // names it by its key), else TrackName without the blanks after it.
+    QString ShownName() const;
     QString NameToolTip() const;
     int16_t NoteCount();
     int16_t State() const { return State_; }
@@ -150,7 +154,9 @@ private:
     void importWaveFile();
     void setNameToolTip(const QString& text);
     void showMessage(const QString& text);
+    void showWarning(const QString& text);
     void focusName();
+    void showName();
 
     std::unique_ptr<clsTrack> Track_;
     FileDialogPrompt* CD1_ = nullptr;
@@ -169,7 +175,7 @@ private:
     QToolButton* cmdAddNote_;
     QFrame* picName_;
     QToolButton* cmdPlay_;
-    QLabel* lblName_;
+    ElidedLabel* lblName_;
     QToolButton* cmdSelect_;
     QToolButton* cmdEditNotes_;
     Slider* sldVolume_;

@@ -1,5 +1,7 @@
 #include "frmSongLayout.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -113,13 +115,14 @@ void frmSongLayout::createControls() {
 
     auto* fraDetails = new QGroupBox(QStringLiteral("Details:"), this);
     fraDetails->setGeometry(rectTw(2160, 60, 2160, 2310));
-    makeLabel(fraDetails, QStringLiteral("Title:"), 120, 285, 800);
+    QLabel* lblTitle = makeLabel(fraDetails, QStringLiteral("Title:"), 120, 285, 800);
     txtTitle_ = makeText(fraDetails, QStringLiteral("Untitled"), 960, 255, 1080);
-    makeLabel(fraDetails, QStringLiteral("Composer:"), 120, 615, 800);
+    QLabel* lblAuthor = makeLabel(fraDetails, QStringLiteral("Composer:"), 120, 615, 800);
     txtAuthor_ = makeText(fraDetails, QString(), 960, 585, 1080);
-    makeLabel(fraDetails, QStringLiteral("Copyright:"), 120, 945, 800);
-    makeLabel(fraDetails, QStringLiteral("\u00A9"), 960, 945, 150);
-    txtCopyright_ = makeText(fraDetails, QStringLiteral("1998"), 1110, 915, 930);
+    QLabel* lblCopyright = makeLabel(fraDetails, QStringLiteral("Copyright:"), 120, 945, 800);
+    QLabel* lblCopyrightSign = makeLabel(fraDetails, QStringLiteral("\u00A9"), 960, 945, 150);
+    // A new rhythm offers the copyright of the current year, as its details start with.
+    txtCopyright_ = makeText(fraDetails, fromModel(LoopInfo().Copyright()), 1110, 915, 930);
     txtCopyright_->setToolTip(QStringLiteral("\u00A9") + txtCopyright_->text());
     makeLabel(fraDetails, QStringLiteral("Description:"), 120, 1260, 1200);
     txtDesc_ = new QPlainTextEdit(fraDetails);
@@ -135,6 +138,29 @@ void frmSongLayout::createControls() {
     cmdApply_->setEnabled(false);
     cmdHelp_ = makeButton(this, QStringLiteral("Help"), 1500);
     cmdHelp_->setToolTip(QStringLiteral("Help"));
+
+    // Every label takes the width its text needs in the font in use, which is often wider
+    // than the font the layout was drawn for. Where the detail labels outgrow their column,
+    // the fields move right; fields too narrow for a short title widen; the frame, the
+    // buttons and the dialog follow, so the layout keeps its shape.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->width() < label->sizeHint().width()) label->resize(label->sizeHint().width(), label->height());
+    int labelsRight = 0;
+    for (QLabel* label : {lblTitle, lblAuthor, lblCopyright}) labelsRight = std::max(labelsRight, label->geometry().right() + 1);
+    const int shift = std::max(0, labelsRight + px(60) - txtTitle_->x());
+    const int fieldWidth = txtTitle_->fontMetrics().averageCharWidth() * kFieldCharacters + px(120);
+    const int grow = std::max(0, fieldWidth - txtTitle_->width());
+    if (shift + grow > 0) {
+        for (QWidget* field : std::initializer_list<QWidget*>{txtTitle_, txtAuthor_, txtCopyright_, lblCopyrightSign})
+            field->move(field->x() + shift, field->y());
+        for (QLineEdit* field : {txtTitle_, txtAuthor_, txtCopyright_})
+            field->resize(field->width() + grow, field->height());
+        txtDesc_->resize(txtDesc_->width() + shift + grow, txtDesc_->height());
+        fraDetails->resize(fraDetails->width() + shift + grow, fraDetails->height());
+        for (QPushButton* button : {cmdOK_, cmdCancel_, cmdApply_, cmdHelp_})
+            button->move(button->x() + shift + grow, button->y());
+        setFixedSize(width() + shift + grow, height());
+    }
 
     auto enable = [this] { EnableButtons(true); };
     connect(sldTempo_, &QScrollBar::valueChanged, this, [this, enable](int value) {

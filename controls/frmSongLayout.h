@@ -31,6 +31,8 @@ public:
     static constexpr int kHelpContext = 30;
     static constexpr int kTextLimit = 100;         // title, composer, copyright
     static constexpr int kDescriptionLimit = 200;
+    // The title, composer and copyright fields show at least this many average characters.
+    static constexpr int kFieldCharacters = 16;
 
     explicit frmSongLayout(RhythmPropertiesTarget& target, QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "EngineState.h"
+#include "ReverbTurns.h"
 #include "Playback.h"
 #include "SinglePrecision.h"
 
@@ -33,6 +34,7 @@ void fill_fade_ramp(float* ramp) {
 
 void release_all() {
     auto& e = engine();
+    mixcore::release_turns(e);
     e.master_buffer.reset();
     e.reverb_buffer.reset();
     e.chunk_buffers[0].reset();
@@ -106,6 +108,7 @@ int32_t copy_master_buffer(int32_t* dest, int32_t capacity) {
 }
 
 int32_t copy_reverb_buffer(int32_t* dest, int32_t capacity) {
+    mixcore::settle_turns(engine());
     return copy_entries(engine().reverb_buffer.get(), dest, capacity);
 }
 

@@ -26,7 +26,8 @@ void fill_chunk(int k) {
     const int32_t chunk_length = e.chunk_length;
     const int32_t* master = e.master_buffer.get();
     const int32_t* reverb = e.reverb_buffer.get();
-    const float* ramp = e.fade_ramp.get();
+    // A seamless loop runs on into its start without a fade.
+    const float* ramp = e.play_fades ? e.fade_ramp.get() : nullptr;
     int16_t* chunk = e.chunk_buffers[k].get();
 
     const float g = to_single(double(e.volume_squared) * double(e.output_scale));

@@ -46,6 +46,19 @@ struct EngineState {
 
     uint8_t reverb_enabled = 0;
 
+    // Seamless loop mode: pastes wrap round the loop's end, the reverb is built as a circle
+    // and neither playback nor the export fades at the loop's end. Off by default.
+    bool seamless = false;
+    // Whether the playing loop fades over its last frames: the mode at play start, read by
+    // the refills under the playback lock.
+    bool play_fades = true;
+    // The seamless reverb's two turns (ReverbTurns.h): the master loop twice over and the
+    // reverb built over it; 2 x loop_length entries each while a build exists.
+    std::unique_ptr<int32_t[]> turns_master;
+    std::unique_ptr<int32_t[]> turns_reverb;
+    bool turns_master_stale = true;  // a paste since the master was copied
+    bool turns_pending = false;      // lines ran since the second turn was copied out
+
     // Sample-effect session: the working copy and its per-frame delay offsets.
     std::vector<int32_t> session_buffer;
     int32_t session_length = 0;

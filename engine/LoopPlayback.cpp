@@ -100,6 +100,7 @@ int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
     if (waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) != wave_ok) return 1;
 
     e.play_pos = static_cast<int32_t>((int64_t(start_beat) * e.chunk_length) % e.loop_length);
+    e.play_fades = !e.seamless;
     fill_chunk(0);
     fill_chunk(1);
     auto give_up = [&] {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "EngineState.h"
+#include "ReverbTurns.h"
 #include "SinglePrecision.h"
 
 using mixcore::engine;
@@ -88,6 +89,7 @@ extern "C" {
 
 int32_t set_scale(void) {
     auto& e = engine();
+    mixcore::settle_turns(e);
     if (e.peak_stale) {
         e.cached_peak = e.master_buffer && e.reverb_buffer
                             ? scan_peak(e.master_buffer.get(), e.reverb_buffer.get(),

@@ -9,20 +9,16 @@
 #include <cmath>
 
 #include "EngineState.h"
+#include "PasteGains.h"
 #include "SinglePrecision.h"
 
 using mixcore::engine;
+using mixcore::PanGains;
 using mixcore::to_single;
 
-namespace {
+namespace mixcore {
 
-struct PanGains {
-    double left = 0;
-    double right = 0;
-};
-
-// The gains of one paste, each rounded to single precision once.
-PanGains gains_for(float volume, float pan, int16_t channels) {
+PanGains paste_gains(float volume, float pan, int16_t channels) {
     const double loudness = double(paste_loudness(volume, engine().volume_multiple));
 
     const double angle = -double(pan) * 0.78539816;
@@ -37,6 +33,10 @@ PanGains gains_for(float volume, float pan, int16_t channels) {
     }
     return g;
 }
+
+}  // namespace mixcore
+
+namespace {
 
 // A gain below this keeps every product of a 16-bit value (or an interpolation between
 // two of them) inside the int32 range, so the plain conversion is exact truncation.
@@ -91,15 +91,13 @@ inline double source_value(const int16_t* samples, int64_t frame, int64_t frames
     return frame < frames ? double(samples[frame * stride + channel]) : 0.0;
 }
 
+// Output frames first .. n - 1 of a pitched paste; acc is the read position of frame
+// `first` and is carried on, so that a paste split at the loop's end reads on unchanged.
 template <typename Truncate>
 void paste_pitched(int32_t* master, int64_t offset, const int16_t* samples,
                    int64_t source_frames, int64_t first, int64_t n, bool stereo, double pitch,
-                   PanGains g) {
+                   PanGains g, double& acc) {
     const int stride = stereo ? 2 : 1;
-    // The read position is accumulated frame by frame, as the note's sound is defined by
-    // that sum, including over frames that fall before the loop start and are dropped.
-    double acc = 0;
-    for (int64_t i = 0; i < first; ++i) acc += pitch;
     for (int64_t i = first; i < n; ++i, acc += pitch) {
         const int64_t k = int64_t(acc);  // acc >= 0, so this is also floor(acc)
         const double f = acc - double(k);
@@ -135,6 +133,71 @@ int64_t pitched_frames(int32_t count, int64_t room, bool stereo, double pitch) {
     return int64_t(wanted);
 }
 
+// A seamless paste has no room limit but the int32 range of a note's length.
+constexpr int64_t kUnlimitedRoom = 2 * int64_t(INT32_MAX);
+
+// Source frames to output frames of a paste, and the gains, for both paste modes.
+struct PasteJob {
+    const int16_t* samples;
+    bool stereo;
+    bool plain_gains;
+    PanGains g;
+    float pitch;
+    int64_t source_frames;
+
+    // Output frames first .. n - 1 of the note go to master[offset + 2 i]; acc as above.
+    void run(int32_t* master, int64_t offset, int64_t first, int64_t n, double& acc) const {
+        if (pitch == 1.0f) {
+            if (plain_gains) paste_plain<PlainTruncate>(master, offset, samples, first, n, stereo, g);
+            else paste_plain<ClampedTruncate>(master, offset, samples, first, n, stereo, g);
+        } else if (plain_gains) {
+            paste_pitched<PlainTruncate>(master, offset, samples, source_frames, first, n, stereo, pitch, g, acc);
+        } else {
+            paste_pitched<ClampedTruncate>(master, offset, samples, source_frames, first, n, stereo, pitch, g,
+                                           acc);
+        }
+    }
+
+    int64_t frames(int32_t count, int64_t room) const {
+        return pitch == 1.0f ? plain_frames(count, room, stereo) : pitched_frames(count, room, stereo, pitch);
+    }
+};
+
+// The loop as written: frames past the loop's end, and before frame 0, are dropped.
+void paste_cut(const PasteJob& job, int32_t count, int32_t position) {
+    auto& e = engine();
+    const int64_t room = int64_t(e.loop_length) - 2 * int64_t(position);
+    if (room <= 0) return;
+    const int64_t first = position < 0 ? -int64_t(position) : 0;
+    const int64_t n = job.frames(count, room);
+    if (first >= n) return;
+    // The read position is accumulated frame by frame, as the note's sound is defined by
+    // that sum, including over frames that fall before the loop start and are dropped.
+    double acc = 0;
+    if (job.pitch != 1.0f)
+        for (int64_t i = 0; i < first; ++i) acc += double(job.pitch);
+    job.run(e.master_buffer.get(), 2 * int64_t(position), first, n, acc);
+}
+
+// The loop as a circle: the note's frames run on from its position round the loop's end
+// to its start, as many turns as the sound lasts. Each turn is one ordinary paste of a
+// stretch of the note, so a note that ends inside the loop costs what it did, and removal
+// still cancels entry by entry (the int32 sums wrap and commute).
+void paste_wrapped(const PasteJob& job, int32_t count, int32_t position) {
+    auto& e = engine();
+    const int64_t loop_frames = e.loop_length / 2;
+    const int64_t n = job.frames(count, kUnlimitedRoom);
+    int64_t at = int64_t(position) % loop_frames;  // the loop frame of note frame 0
+    if (at < 0) at += loop_frames;
+    double acc = 0;
+    for (int64_t first = 0; first < n;) {
+        const int64_t end = std::min(n, first + (loop_frames - at));
+        job.run(e.master_buffer.get(), 2 * (at - first), first, end, acc);
+        first = end;
+        at = 0;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -151,36 +214,14 @@ int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position, in
                      float volume, float pan, float pitch) {
     auto& e = engine();
     e.peak_stale = true;
+    e.turns_master_stale = true;
     if (samples == nullptr || count <= 0 || !e.master_buffer) return 0;
 
-    // Entries from the note's start to the loop end; nothing wraps round to the loop
-    // start. Frames before frame 0 (a negative position) are dropped the same way.
-    const int64_t room = int64_t(e.loop_length) - 2 * int64_t(position);
-    if (room <= 0) return 0;
     const bool stereo = channels == 2;
-    const int64_t first = position < 0 ? -int64_t(position) : 0;
-    // master[offset + 2 i] is the left entry of the note's output frame i (i >= first).
-    int32_t* const master = e.master_buffer.get();
-    const int64_t offset = 2 * int64_t(position);
-
-    const PanGains g = gains_for(volume, pan, channels);
-    const bool plain = gains_are_plain(g);
-    if (pitch == 1.0f) {
-        const int64_t n = plain_frames(count, room, stereo);
-        if (first >= n) return 0;
-        if (plain) paste_plain<PlainTruncate>(master, offset, samples, first, n, stereo, g);
-        else paste_plain<ClampedTruncate>(master, offset, samples, first, n, stereo, g);
-    } else {
-        const double p = double(pitch);
-        const int64_t n = pitched_frames(count, room, stereo, p);
-        const int64_t source_frames = stereo ? count / 2 : count;
-        if (first >= n) return 0;
-        if (plain)
-            paste_pitched<PlainTruncate>(master, offset, samples, source_frames, first, n, stereo, p, g);
-        else
-            paste_pitched<ClampedTruncate>(master, offset, samples, source_frames, first, n, stereo, p,
-                                           g);
-    }
+    const PanGains g = mixcore::paste_gains(volume, pan, channels);
+    const PasteJob job{samples, stereo, gains_are_plain(g), g, pitch, stereo ? count / 2 : count};
+    if (e.seamless) paste_wrapped(job, count, position);
+    else paste_cut(job, count, position);
     return 0;
 }
 

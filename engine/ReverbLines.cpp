@@ -3,15 +3,18 @@
 // A line pass walks the loop in ascending order, in place: target entry i + 2d receives
 // trunc(source(i) x gain + R[i + 2d]), where the source is M + R (type 0), M (type 1) or R
 // (type 2). Types 0 and 2 read entries of R that the same pass wrote further back, so one
-// pass yields a whole train of echoes. Nothing wraps round the loop end.
+// pass yields a whole train of echoes. Nothing wraps round the loop end; a seamless loop's
+// lines run over two turns of the loop instead (ReverbTurns.h).
 #include <algorithm>
 #include <optional>
 
 #include "EffectKernels.h"
 #include "EngineState.h"
+#include "ReverbTurns.h"
 
 using mixcore::engine;
 using mixcore::EngineState;
+using mixcore::LineBuffers;
 using mixcore::effects::exact_gain;
 using mixcore::effects::ExactGain;
 using mixcore::effects::ExtendedGain;
@@ -44,9 +47,9 @@ void run_block(int32_t* __restrict target, const int32_t* __restrict reverb,
 // Source entries first, first + Step, .. below end, each feeding the entry `distance`
 // further on, in ascending order.
 template <int Type, int Step, class Gain>
-void run_line(EngineState& e, int64_t first, int64_t end, int64_t distance, Gain gain) {
-    int32_t* reverb = e.reverb_buffer.get();
-    const int32_t* master = e.master_buffer.get();
+void run_line(const LineBuffers& e, int64_t first, int64_t end, int64_t distance, Gain gain) {
+    int32_t* reverb = e.reverb;
+    const int32_t* master = e.master;
     if (distance == 0) {  // each entry feeds itself
         for (int64_t i = first; i < end; i += Step)
             reverb[i] = gain.apply(line_source<Type>(master[i], reverb[i]), reverb[i]);
@@ -84,7 +87,7 @@ void run_line(EngineState& e, int64_t first, int64_t end, int64_t distance, Gain
 }
 
 template <int Step, class Gain>
-void run_typed(EngineState& e, int32_t type, int64_t first, int64_t end, int64_t distance,
+void run_typed(const LineBuffers& e, int32_t type, int64_t first, int64_t end, int64_t distance,
                Gain gain) {
     switch (type) {
         case 0: run_line<0, Step>(e, first, end, distance, gain); break;
@@ -95,7 +98,7 @@ void run_typed(EngineState& e, int32_t type, int64_t first, int64_t end, int64_t
 }
 
 template <int Step>
-void run_pass(EngineState& e, int32_t type, float gain, int64_t first, int64_t end,
+void run_pass(const LineBuffers& e, int32_t type, float gain, int64_t first, int64_t end,
               int64_t distance) {
     if (const std::optional<ExactGain> exact = exact_gain(gain))
         run_typed<Step>(e, type, first, end, distance, *exact);
@@ -103,9 +106,6 @@ void run_pass(EngineState& e, int32_t type, float gain, int64_t first, int64_t e
         run_typed<Step>(e, type, first, end, distance, ExtendedGain{gain});
 }
 
-bool buffers_exist(const EngineState& e) {
-    return e.master_buffer && e.reverb_buffer && e.loop_length > 0;
-}
 
 }  // namespace
 
@@ -114,6 +114,8 @@ extern "C" {
 void delay_buffer_clear(void) {
     EngineState& e = engine();
     if (e.reverb_buffer) std::fill_n(e.reverb_buffer.get(), e.loop_length, 0);
+    // A seamless build starts empty here, or at its first line when no turns are held yet.
+    if (e.seamless && e.turns_reverb) mixcore::begin_turns(e);
     e.peak_stale = true;
 }
 
@@ -121,22 +123,24 @@ void delay_buffer_clear(void) {
 void delay_line_execute(int32_t delay, float gain, int32_t type) {
     EngineState& e = engine();
     e.peak_stale = true;
-    if (!buffers_exist(e) || delay < 0) return;
+    if (delay < 0) return;
+    const LineBuffers b = mixcore::line_buffers(e);
     const int64_t distance = 2 * int64_t{delay};
-    const int64_t sources = e.loop_length - distance;
+    const int64_t sources = b.length - distance;
     if (sources <= 0) return;
-    run_pass<1>(e, type, gain, 0, sources, distance);
+    run_pass<1>(b, type, gain, 0, sources, distance);
 }
 
 // Channel 0 is left, 1 right; any other channel does nothing.
 void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel) {
     EngineState& e = engine();
     e.peak_stale = true;
-    if (!buffers_exist(e) || delay < 0 || (channel != 0 && channel != 1)) return;
+    if (delay < 0 || (channel != 0 && channel != 1)) return;
+    const LineBuffers b = mixcore::line_buffers(e);
     const int64_t distance = 2 * int64_t{delay};
-    const int64_t frames = (e.loop_length - distance) / 2;
+    const int64_t frames = (b.length - distance) / 2;
     if (frames < 1) return;
-    run_pass<2>(e, type, gain, channel, 2 * frames + channel, distance);
+    run_pass<2>(b, type, gain, channel, 2 * frames + channel, distance);
 }
 
 // NaN counts as below 0.
@@ -149,9 +153,13 @@ void set_reverbamp(float amp) {
 void filter_execute(float a, float b, float c, int32_t which) {
     EngineState& e = engine();
     e.peak_stale = true;
-    int32_t* values = which != 0 ? e.master_buffer.get() : e.reverb_buffer.get();
-    if (values == nullptr) return;
-    smooth_recursive(values, e.loop_length / 2, 2, a, b, c);
+    if (which != 0) {
+        e.turns_master_stale = true;
+        if (e.master_buffer) smooth_recursive(e.master_buffer.get(), e.loop_length / 2, 2, a, b, c);
+        return;
+    }
+    const LineBuffers lines = mixcore::line_buffers(e);
+    if (lines.reverb != nullptr) smooth_recursive(lines.reverb, lines.length / 2, 2, a, b, c);
 }
 
 uint8_t reverb_on(uint8_t flag) {

@@ -1,6 +1,9 @@
 // Rendering one pass of the loop, with its reverb and scaled like playback, into a WAV
 // file image: CD quality (2 channels, 44100 Hz, 16 bits) or low quality (1 channel,
-// 22050 Hz, 8 bits). The last 441 output frames fade out linearly.
+// 22050 Hz, 8 bits). The last 441 output frames fade out linearly, unless the loop is
+// seamless: then the export, looped, runs on into its start as playback does. Data of an
+// odd size is followed by the RIFF pad byte, which the RIFF size counts and the data size
+// does not.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -24,6 +27,7 @@ struct ExportPlan {
     int32_t step = 1;          // every step-th loop frame is written
     int64_t frames = 0;        // output frames
     int64_t data_size = 0;     // bytes of sample data that are written
+    int64_t pad = 0;           // 1 after data of an odd size: RIFF chunks are word-aligned
     int64_t image_size = 44;   // bytes the caller provides
 
     static ExportPlan of(int16_t channels, int32_t rate, int16_t bytes) {
@@ -34,15 +38,21 @@ struct ExportPlan {
         const int64_t entries = engine().loop_length;
         p.step = 44100 / rate;
         const int64_t channel_values = channels == 2 ? entries : entries / 2;
-        const int64_t image_size = (channel_values / p.step) * bytes + 44;
+        const int64_t frames = entries / (2 * int64_t(p.step));
+        // Equal to image_size - 44 - pad for both formats the program offers; for two
+        // channels at a lower rate and an odd frame count the image has room to spare, and
+        // the header counts only what is written.
+        const int64_t data_size = frames * channels * bytes;
+        // Only one byte a frame (8-bit mono) can give an odd size. The data size stays
+        // true and the pad byte follows it.
+        const int64_t pad = data_size % 2;
+        const int64_t image_size = (channel_values / p.step) * bytes + 44 + pad;
         if (image_size > INT32_MAX) return p;
         p.usable = true;
         p.image_size = image_size;
-        p.frames = entries / (2 * int64_t(p.step));
-        // Equal to image_size - 44 for both formats the program offers; for two channels
-        // at a lower rate and an odd frame count the image has room to spare, and the
-        // header counts only what is written.
-        p.data_size = p.frames * channels * bytes;
+        p.frames = frames;
+        p.data_size = data_size;
+        p.pad = pad;
         return p;
     }
 };
@@ -57,7 +67,8 @@ void write_header(uint8_t* image, int16_t channels, int32_t rate, int16_t bytes,
     mixcore::write_u16le(image + 32, uint16_t(block_align));
     mixcore::write_u16le(image + 34, uint16_t(8 * bytes));
     mixcore::write_u32le(image + 40, uint32_t(plan.data_size));
-    mixcore::write_u32le(image + 4, uint32_t(plan.data_size + 36));
+    mixcore::write_u32le(image + 4, uint32_t(plan.data_size + 36 + plan.pad));
+    if (plan.pad != 0) image[mixcore::kWavHeaderBytes + plan.data_size] = 0;
 }
 
 // Truncation toward zero that stays defined for any value (NaN gives 0).
@@ -192,7 +203,8 @@ public:
 
     void render(uint8_t* out) const {
         if (master_ == nullptr || reverb_ == nullptr) return;
-        const int64_t tail_start = std::max<int64_t>(0, plan_.frames - kTailFrames);
+        const int64_t tail_start =
+            engine().seamless ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
         int64_t j = 0;
         if constexpr (Channels == 2) {
             if (fast_usable_ && plan_.step == 1) out = contiguous_body(out, tail_start, j);

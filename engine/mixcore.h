@@ -57,6 +57,15 @@ MIXCORE_API int32_t find_buffer_max(const int16_t* values, int32_t count);
 MIXCORE_API int32_t overflow_size(void);
 /* Copies the fade ramp's float bit patterns into dest (overflow_size() entries). */
 MIXCORE_API void overflow_dump(int32_t* dest);
+/* Seamless loop mode, off (0) by default. On (any other value): paste_buffer folds the
+ * sound past the loop's end back to its start, as often as the sound needs (positions
+ * outside the loop wrap too); the reverb is circular (see the delay lines below); playback
+ * started from then on and master_to_wavefile do not fade at the loop's end. Off:
+ * everything as before. The mode applies to pastes and reverb builds made after the call,
+ * so a caller that switches it takes its notes out before and puts them back after.
+ * Returns the mode now set (0 or 1). */
+MIXCORE_API uint8_t set_seamless_loop(uint8_t flag);
+MIXCORE_API uint8_t seamless_loop(void);
 /* Stops playback and releases the platform's preparation of every playback buffer. */
 MIXCORE_API void dll_signoff(void);
 
@@ -115,7 +124,13 @@ MIXCORE_API void distort_buffer(int16_t* values, int32_t count, float exponent);
 
 /* ---- Reverb delay lines -------------------------------------------------------------- */
 
-/* Line types: 0 loop + reverb (echoes of echoes), 1 loop only, 2 reverb only (feedback). */
+/* Line types: 0 loop + reverb (echoes of echoes), 1 loop only, 2 reverb only (feedback).
+ * In seamless mode the lines and the reverb filter run over two turns of the loop (the
+ * master loop twice over, a build started empty by delay_buffer_clear, or by the first line
+ * after a mode change or a new loop) and the reverb buffer holds the second turn, so the
+ * echoes of the loop's end are heard at its start; delays up to twice the loop act. The
+ * second turn is copied out when the reverb is next read (set_scale, copy_reverb_buffer,
+ * play_start, master_to_wavefile). */
 MIXCORE_API void delay_buffer_clear(void);
 MIXCORE_API void delay_line_execute(int32_t delay, float gain, int32_t type);
 MIXCORE_API void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel);
@@ -135,6 +150,11 @@ MIXCORE_API int32_t play_start(int32_t bars, int32_t beats_per_bar);
  * normally the first frame of a bar); a frame outside the loop starts it at frame 0. The
  * start notice is (999999, bar of that beat) and the beats go on from there. */
 MIXCORE_API int32_t play_start_at(int32_t bars, int32_t beats_per_bar, int32_t start_frame);
+/* The preview of a sample of count values and 1 or 2 channels: the stereo values the loop
+ * plays for one note of it alone at full volume, centred, at its own pitch, with the note's
+ * loudest value at 90 % of full scale. Returns the number of values (two per frame) and,
+ * when dest is not null, writes them there; 0 for no sample or another channel count. */
+MIXCORE_API int32_t preview_note(const int16_t* samples, int32_t count, int16_t channels, int16_t* dest);
 /* Plays count values once (data must stay valid until the preview ends); 0 or 1. */
 MIXCORE_API int32_t play_buffer(const int16_t* data, int32_t count, int16_t channels);
 MIXCORE_API int32_t play_stop(void);
@@ -157,8 +177,8 @@ MIXCORE_API void stamp_wav_header(uint8_t* image);
 /* Size in bytes of the whole WAV image of one pass of the loop in the given format. */
 MIXCORE_API int32_t wavefile_output_size(int16_t channels, int32_t sample_rate,
                                          int16_t bytes_per_sample);
-/* Renders one pass of the loop with its reverb, faded over its last 441 output frames,
- * into image (wavefile_output_size bytes). */
+/* Renders one pass of the loop with its reverb, faded over its last 441 output frames
+ * unless the loop is seamless, into image (wavefile_output_size bytes). */
 MIXCORE_API void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                     int16_t bytes_per_sample);
 

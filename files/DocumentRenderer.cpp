@@ -36,6 +36,20 @@ public:
     std::vector<std::string> texts;
 };
 
+// The engine's seamless-loop mode for one render, and the mode it had back afterwards.
+class LoopModeForRender {
+public:
+    explicit LoopModeForRender(LoopTails tails) : before_(seamless_loop()) {
+        set_seamless_loop(tails == LoopTails::Wrap ? 1 : 0);
+    }
+    ~LoopModeForRender() { set_seamless_loop(before_); }
+    LoopModeForRender(const LoopModeForRender&) = delete;
+    LoopModeForRender& operator=(const LoopModeForRender&) = delete;
+
+private:
+    uint8_t before_;
+};
+
 std::string withMessages(std::string message, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) message += " (" + text + ")";
     return message;
@@ -60,7 +74,9 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
 }
 
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
-                         RenderWarning warn) {
+                         LoopTails tails, RenderWarning warn) {
+    // Set before the notes go in: the mode decides where their tails are pasted.
+    LoopModeForRender mode(tails);
     // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
     // and the largest WAV data an import may have come with the opening.
     clsSongStructure song;

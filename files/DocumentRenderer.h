@@ -32,11 +32,12 @@ using RenderWarning = void (*)(const std::string& file, const std::string& messa
 OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructure& song,
                                      RenderWarning warn = nullptr);
 
-// Sets the engine up as the program's start-up does, opens document, builds the reverb it
-// stores and writes the export to output through a temporary file, so that output is
-// either complete or untouched. Warnings (a sample the engine rejects in a layer without
-// notes) go to warn when given. Throws RenderError.
+// Sets the engine up as the program's start-up does, with the loop's tails as given,
+// opens document, builds the reverb it stores and writes the export to output through a
+// temporary file, so that output is either complete or untouched. The engine's loop mode
+// is restored afterwards. Warnings (a sample the engine rejects in a layer without notes)
+// go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
-                         RenderWarning warn = nullptr);
+                         LoopTails tails, RenderWarning warn = nullptr);
 
 }  // namespace tabulon

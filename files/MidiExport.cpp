@@ -128,9 +128,9 @@ MidiTrackWriter conductorTrack(const clsSongStructure& song, const LoopInfo& inf
 
 // The layer's notes as note-on and note-off pairs one rhythm tick long; at equal times the
 // note-offs go first, so that a note that ends where the next one on its key starts never
-// cuts that one short.
+// cuts that one short. With sendPan, a note's pan goes before it whenever it changes.
 MidiTrackWriter layerTrack(const std::string& name, uint8_t channel, const std::vector<Sounding>& notes,
-                           int32_t tickLength, int32_t loopEnd) {
+                           int32_t tickLength, int32_t loopEnd, bool sendPan) {
     MidiTrackWriter track;
     track.meta(0, kMetaTrackName, utf8ToLatin1(name));
     int lastPan = -1;
@@ -138,7 +138,7 @@ MidiTrackWriter layerTrack(const std::string& name, uint8_t channel, const std::
     for (const Sounding& note : notes) {
         for (; off < notes.size() && notes[off].tick + tickLength <= note.tick; ++off)
             track.channel(notes[off].tick + tickLength, uint8_t(kNoteOff | channel), notes[off].key, 64);
-        if (note.pan != lastPan) {
+        if (sendPan && note.pan != lastPan) {
             track.channel(note.tick, uint8_t(kControlChange | channel), kPanController, note.pan);
             lastPan = note.pan;
         }
@@ -155,10 +155,12 @@ MidiTrackWriter layerTrack(const std::string& name, uint8_t channel, const std::
 int midiVelocityFor(float appliedVolume) {
     const double loudness = paste_loudness(pasteVolumeFor(appliedVolume), kVolumeMultiple);
     if (!(loudness > 0.0)) return 0;
-    const double velocity = 127.0 * loudness / double(kVolumeMultiple);
+    // A General MIDI synthesiser plays velocity v at about (v / 127)^2 of full amplitude, so
+    // the velocity goes with the square root of the loudness the paste gives the note.
+    const double full = paste_loudness(pasteVolumeFor(1.0f), kVolumeMultiple);
+    const double velocity = 127.0 * std::sqrt(loudness / full);
     if (velocity >= 127.0) return 127;
-    // The smallest audible step gives about 0.74, which rounds to 1.
-    return roundHalfEven(velocity);
+    return std::max(1, roundHalfEven(velocity));
 }
 
 std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo& info,
@@ -168,9 +170,13 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
         throw std::runtime_error("the rhythm has no shape or tempo that a MIDI file can hold");
     const int32_t tickLength = kMidiTicksPerBeat / song.TicksPerBeat();
     const int32_t loopEnd = int32_t(song.Bars()) * song.BeatsPerBar() * kMidiTicksPerBeat;
-    std::vector<MidiTrackWriter> tracks;
-    tracks.push_back(conductorTrack(song, info, loopEnd));
-    size_t imported = 0;
+    // The layers heard, with their notes, in layer order.
+    struct HeardLayer {
+        std::string name;
+        bool builtin;
+        std::vector<Sounding> notes;
+    };
+    std::vector<HeardLayer> heard;
     for (const LayerToSave& layer : layers) {
         if (layer.Track == nullptr || layer.Strip.Muted) continue;
         const clsTrack& track = *layer.Track;
@@ -179,12 +185,21 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
         const MidiDrumKey* drum = builtin ? findMidiDrumKey(source) : nullptr;
         if (builtin && drum == nullptr)
             throw std::runtime_error("the built-in instrument " + source + " has no MIDI key");
-        const std::vector<Sounding> notes = soundingsOf(track, song, builtin ? drum->note : 0);
+        std::vector<Sounding> notes = soundingsOf(track, song, builtin ? drum->note : 0);
         if (notes.empty()) continue;
+        heard.push_back({builtin ? captionOf(drum->instrument) : FileNameOf(source), builtin, std::move(notes)});
+    }
+    // Every built-in layer shares the percussion channel, where a pan would move all of
+    // them; it is sent there only when one layer alone plays on it.
+    const bool drumPan = std::count_if(heard.begin(), heard.end(), [](const HeardLayer& l) { return l.builtin; }) == 1;
+
+    std::vector<MidiTrackWriter> tracks;
+    tracks.push_back(conductorTrack(song, info, loopEnd));
+    size_t imported = 0;
+    for (const HeardLayer& layer : heard) {
         const uint8_t channel =
-            builtin ? kDrumChannel : kImportChannels[imported++ % std::size(kImportChannels)];
-        const std::string name = builtin ? captionOf(drum->instrument) : FileNameOf(source);
-        tracks.push_back(layerTrack(name, channel, notes, tickLength, loopEnd));
+            layer.builtin ? kDrumChannel : kImportChannels[imported++ % std::size(kImportChannels)];
+        tracks.push_back(layerTrack(layer.name, channel, layer.notes, tickLength, loopEnd, !layer.builtin || drumPan));
     }
     return standardMidiFile(kMidiTicksPerBeat, tracks);
 }

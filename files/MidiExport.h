@@ -7,8 +7,11 @@
 // Built-in instruments play on channel 10 on the General MIDI percussion key of
 // MidiDrumKeys.h; each imported sound gets a channel of its own (1-9, then 11-16, shared
 // round again past fifteen) and plays key 60 moved by its pitch ratio in semitones.
-// Velocity follows the engine's loudness curve; pan is controller 10, sent at a note when
-// it differs from the track's previous one. A note lasts one tick of the rhythm.
+// Velocity is 127 x sqrt(G / G_full), G the loudness the mix gives the note and G_full that
+// of a full note, as a General MIDI synthesiser plays velocity v at about (v / 127)^2 of
+// full amplitude. Pan is controller 10, sent at a note when it differs from the track's
+// previous one; on channel 10, shared by every built-in layer, only when one layer alone
+// plays there. A note lasts one tick of the rhythm.
 #pragma once
 
 #include <cstdint>

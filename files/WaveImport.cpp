@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 
+#include "SndfileMemoryStream.h"
 #include "mixcore.h"
 
 namespace tabulon {
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kHeaderBytes = 44;
 constexpr int32_t kRate = 44100;
+// Rates beyond this are not sounds anyone records; they would also make the frame count
+// allowed under the limit, and with it the memory used, grow without bound.
+constexpr int kHighestRate = 768000;
 
 uint32_t readU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -33,23 +37,60 @@ void putU16(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 
-// The header alone, as verify_wavefile judges it, with the data chunk where the engine
-// takes it to be. The engine does not look at the data chunk's tag, so a file with another
-// chunk in that place would pass its check and be read as noise.
-enum class HeaderKind { Canonical, CanonicalTooLarge, Other };
-
-HeaderKind judgeHeader(const uint8_t* header, int32_t maxDataBytes) {
-    const int32_t rc = verify_wavefile(header);
-    if (rc != MIXCORE_WAV_OK && rc != MIXCORE_WAV_TOO_LARGE) return HeaderKind::Other;
-    if (std::memcmp(header + 36, "data", 4) != 0) return HeaderKind::Other;
-    const int32_t dataSize = int32_t(readU32(header + 40));
-    if (dataSize < 0) return HeaderKind::Other;
-    return dataSize > maxDataBytes ? HeaderKind::CanonicalTooLarge : HeaderKind::Canonical;
+WaveImportResult refused(WaveImportStatus status) {
+    WaveImportResult result;
+    result.status = status;
+    return result;
 }
 
-// Whether the data the header declares is all there.
-bool dataComplete(std::span<const uint8_t> image) {
-    return int64_t(kHeaderBytes) + int32_t(readU32(image.data() + 40)) <= int64_t(image.size());
+WaveImportResult tooLarge(int32_t maxDataBytes, int64_t dataBytesPerSecond) {
+    WaveImportResult result = refused(WaveImportStatus::TooLarge);
+    if (dataBytesPerSecond > 0) result.longestTenths = int32_t(int64_t(maxDataBytes) * 10 / dataBytesPerSecond);
+    return result;
+}
+
+// A header the engine reads as it is: verify_wavefile accepts it (the size aside) and the
+// data chunk is where the engine takes it to be. The engine does not look at the data
+// chunk's tag, so a file with another chunk in that place would pass its check and be read
+// as noise.
+bool isCanonicalHeader(const uint8_t* header) {
+    const int32_t rc = verify_wavefile(header);
+    if (rc != MIXCORE_WAV_OK && rc != MIXCORE_WAV_TOO_LARGE) return false;
+    if (std::memcmp(header + 36, "data", 4) != 0) return false;
+    return int32_t(readU32(header + 40)) >= 0;
+}
+
+// What to do with a file whose first bytes are a canonical header.
+struct CanonicalPlan {
+    enum Kind { Take, Refuse, Convert } kind = Convert;
+    size_t imageBytes = 0;     // Take: the header and the declared data
+    WaveImportResult refusal;  // Refuse
+};
+
+// Judged on the header alone, so a declared size beyond the limit is refused before any of
+// the data is read. A file shorter than its header declares goes to libsndfile, which reads
+// the frames that are there.
+CanonicalPlan planCanonical(const uint8_t* header, uint64_t fileBytes, int32_t maxDataBytes) {
+    CanonicalPlan plan;
+    const int64_t dataBytes = int32_t(readU32(header + 40));
+    if (dataBytes > maxDataBytes) {
+        plan.kind = CanonicalPlan::Refuse;
+        plan.refusal = tooLarge(maxDataBytes, int32_t(readU32(header + 28)));
+    } else if (dataBytes == 0) {
+        plan.kind = CanonicalPlan::Refuse;
+        plan.refusal = refused(WaveImportStatus::NoData);
+    } else if (uint64_t(kHeaderBytes + dataBytes) <= fileBytes) {
+        plan.kind = CanonicalPlan::Take;
+        plan.imageBytes = size_t(kHeaderBytes + dataBytes);
+    }
+    return plan;
+}
+
+WaveImportResult takeAsItIs(std::vector<uint8_t> image) {
+    WaveImportResult result;
+    result.status = WaveImportStatus::Accepted;
+    result.image = std::move(image);
+    return result;
 }
 
 std::vector<uint8_t> canonicalImage(const std::vector<int16_t>& values, int channels) {
@@ -74,8 +115,16 @@ std::vector<uint8_t> canonicalImage(const std::vector<int16_t>& values, int chan
     return image;
 }
 
+// Float samples as the conversion takes them: not a number is silence and an infinity full
+// scale, before resampling, which would otherwise spread either over its neighbours.
+float soundSample(float x) {
+    if (!(x == x)) return 0.0f;
+    if (std::isinf(x)) return x > 0 ? 1.0f : -1.0f;
+    return x;
+}
+
+// Full scale is clipped rather than wrapped.
 int16_t toInt16(float x) {
-    // Not a number reads as silence; full scale is clipped rather than wrapped.
     if (!(x == x)) return 0;
     const double v = std::nearbyint(double(x) * 32768.0);
     return int16_t(std::clamp(v, -32768.0, 32767.0));
@@ -86,26 +135,26 @@ struct SndfileCloser {
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-// Reads every frame of an open sound, resamples it to 44100 Hz and writes the image.
+// Reads the declared frames of an open sound, resamples them to 44100 Hz and writes the
+// image. Too long is known from the frame count, before any data is read or resampled.
 WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataBytes) {
-    WaveImportResult result;
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames <= 0) return result;
+    if (info.channels > 2) return refused(WaveImportStatus::TooManyChannels);
+    if (info.channels < 1 || info.samplerate <= 0 || info.samplerate > kHighestRate) return {};
+    if (info.frames <= 0) return refused(WaveImportStatus::NoData);
     const double ratio = double(kRate) / double(info.samplerate);
-    if (src_is_valid_ratio(ratio) == 0) return result;
+    if (src_is_valid_ratio(ratio) == 0) return {};
 
-    // Too large is known from the frame count, before any data is read or resampled.
+    const int64_t convertedBytesPerSecond = int64_t(kRate) * info.channels * 2;
     const double outFrames = std::ceil(double(info.frames) * ratio);
-    if (outFrames * info.channels * 2 > double(maxDataBytes)) {
-        result.status = WaveImportStatus::TooLarge;
-        return result;
-    }
+    if (outFrames * info.channels * 2 > double(maxDataBytes)) return tooLarge(maxDataBytes, convertedBytesPerSecond);
 
     // Float data beyond full scale is read as it is and clipped on conversion.
     sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     std::vector<float> in(size_t(info.frames) * size_t(info.channels));
     const sf_count_t got = sf_readf_float(file, in.data(), info.frames);
-    if (got <= 0) return result;
+    if (got <= 0) return {};
     in.resize(size_t(got) * size_t(info.channels));
+    std::transform(in.begin(), in.end(), in.begin(), soundSample);
 
     std::vector<float> out;
     if (info.samplerate == kRate) {
@@ -119,81 +168,38 @@ WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataByte
         data.output_frames = long(out.size() / size_t(info.channels));
         data.end_of_input = 1;
         data.src_ratio = ratio;
-        if (src_simple(&data, SRC_SINC_BEST_QUALITY, info.channels) != 0) return result;
+        if (src_simple(&data, SRC_SINC_BEST_QUALITY, info.channels) != 0) return {};
         out.resize(size_t(data.output_frames_gen) * size_t(info.channels));
     }
-    if (out.empty()) return result;
-    if (double(out.size()) * 2 > double(maxDataBytes)) {
-        result.status = WaveImportStatus::TooLarge;
-        return result;
-    }
+    if (out.empty()) return refused(WaveImportStatus::NoData);
+    if (double(out.size()) * 2 > double(maxDataBytes)) return tooLarge(maxDataBytes, convertedBytesPerSecond);
 
     std::vector<int16_t> values(out.size());
     std::transform(out.begin(), out.end(), values.begin(), toInt16);
+    WaveImportResult result;
     result.status = WaveImportStatus::Accepted;
     result.image = canonicalImage(values, info.channels);
     result.converted = true;
     return result;
 }
 
-WaveImportResult takeAsItIs(std::vector<uint8_t> image) {
-    WaveImportResult result;
-    result.status = WaveImportStatus::Accepted;
-    result.image = std::move(image);
-    return result;
-}
-
-WaveImportResult tooLarge() {
-    WaveImportResult result;
-    result.status = WaveImportStatus::TooLarge;
-    return result;
-}
-
-// libsndfile reading from a block of memory.
-struct MemoryStream {
-    std::span<const uint8_t> bytes;
-    sf_count_t pos = 0;
-};
-
-sf_count_t memLength(void* user) { return sf_count_t(static_cast<MemoryStream*>(user)->bytes.size()); }
-
-sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
-    sf_count_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? sf_count_t(s->bytes.size()) : 0;
-    s->pos = std::clamp<sf_count_t>(base + offset, 0, sf_count_t(s->bytes.size()));
-    return s->pos;
-}
-
-sf_count_t memRead(void* ptr, sf_count_t count, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
-    const sf_count_t n = std::clamp<sf_count_t>(sf_count_t(s->bytes.size()) - s->pos, 0, count);
-    std::memcpy(ptr, s->bytes.data() + s->pos, size_t(n));
-    s->pos += n;
-    return n;
-}
-
-sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
-
-sf_count_t memTell(void* user) { return static_cast<MemoryStream*>(user)->pos; }
-
 }  // namespace
 
 bool IsCanonicalWave(std::span<const uint8_t> image) {
-    if (image.size() < size_t(kHeaderBytes)) return false;
-    return judgeHeader(image.data(), std::numeric_limits<int32_t>::max()) == HeaderKind::Canonical &&
-           dataComplete(image);
+    if (image.size() < size_t(kHeaderBytes) || !isCanonicalHeader(image.data())) return false;
+    return int64_t(kHeaderBytes) + int32_t(readU32(image.data() + 40)) <= int64_t(image.size());
 }
 
 WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxDataBytes) {
-    if (bytes.size() >= size_t(kHeaderBytes) && dataComplete(bytes)) {
-        switch (judgeHeader(bytes.data(), maxDataBytes)) {
-        case HeaderKind::Canonical: return takeAsItIs(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        case HeaderKind::CanonicalTooLarge: return tooLarge();
-        case HeaderKind::Other: break;
-        }
+    if (bytes.empty()) return {};
+    if (bytes.size() >= size_t(kHeaderBytes) && isCanonicalHeader(bytes.data())) {
+        const CanonicalPlan plan = planCanonical(bytes.data(), bytes.size(), maxDataBytes);
+        if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
+        if (plan.kind == CanonicalPlan::Take)
+            return takeAsItIs(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(plan.imageBytes)));
     }
-    MemoryStream stream{bytes, 0};
-    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+    SndfileMemoryStream stream{bytes, 0};
+    SF_VIRTUAL_IO io = sndfileMemoryIo();
     SF_INFO info{};
     SndfilePtr file(sf_open_virtual(&io, SFM_READ, &info, &stream));
     if (!file) return {};
@@ -201,31 +207,34 @@ WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxData
 }
 
 WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
+    // Only regular files: a device or a pipe could block the read for ever. An empty file
+    // (also what most system files report) is not a sound.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) return {};
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return {};
 
-    // A file whose header the engine accepts is read whole and kept as it is; anything else
-    // goes to libsndfile straight from the disk, so a long recording is not read twice.
-    uint8_t header[kHeaderBytes];
-    if (size >= kHeaderBytes && in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
-        const HeaderKind kind = judgeHeader(header, maxDataBytes);
-        const bool complete = int64_t(kHeaderBytes) + int32_t(readU32(header + 40)) <= int64_t(size);
-        if (kind == HeaderKind::CanonicalTooLarge && complete) return tooLarge();
-        if (kind == HeaderKind::Canonical && complete) {
-            std::vector<uint8_t> image(static_cast<size_t>(size));
-            in.seekg(0, std::ios::beg);
-            if (!in.read(reinterpret_cast<char*>(image.data()), size)) return {};
-            return takeAsItIs(std::move(image));
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return {};
+        uint8_t header[kHeaderBytes];
+        if (size >= uintmax_t(kHeaderBytes) && in.read(reinterpret_cast<char*>(header), kHeaderBytes) &&
+            isCanonicalHeader(header)) {
+            const CanonicalPlan plan = planCanonical(header, size, maxDataBytes);
+            if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
+            if (plan.kind == CanonicalPlan::Take) {
+                // The header and the data it declares, and nothing of what follows.
+                std::vector<uint8_t> image(plan.imageBytes);
+                std::memcpy(image.data(), header, kHeaderBytes);
+                if (!in.read(reinterpret_cast<char*>(image.data() + kHeaderBytes),
+                             std::streamsize(plan.imageBytes - kHeaderBytes)))
+                    return {};
+                return takeAsItIs(std::move(image));
+            }
         }
     }
-    in.close();
 
+    // Anything else goes to libsndfile straight from the disk; it reads the frames asked for.
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) return {};

@@ -45,9 +45,6 @@ std::string toPath(const QString& path) { return QFile::encodeName(path).toStdSt
 QString folderOf(const QString& path) { return QString::fromStdString(FolderOf(path.toStdString())); }
 QString fileNameOf(const QString& path) { return QString::fromStdString(FileNameOf(path.toStdString())); }
 
-// The folder the program runs from, with a trailing separator.
-QString programFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/')); }
-
 const QString kOpenTitle = QStringLiteral("Open Tabulon File");
 const QString kOpenFilter = QStringLiteral("Tabulon Files (*.tbn)");
 const QString kSaveTitle = QStringLiteral("Save As Tabulon File");
@@ -170,7 +167,7 @@ void FileCommands::OpenFile(const QString& FILENAME) {
         FileDialogRequest request;
         request.title = kOpenTitle;
         request.filter = kOpenFilter;
-        request.folder = readRecentPath("LastSaved", programFolder() + QStringLiteral("Samples"));
+        request.folder = readRecentPath("LastSaved", QString());
         const FileDialogAnswer answer = host_.Dialogs().GetOpenFile(request);
         if (!answer.accepted) {
             host_.PosDisplay1().Refresh();
@@ -275,6 +272,8 @@ void FileCommands::ResetLoopDisplay() {
 
 void FileCommands::SelectFirstNonMutedLayer() {
     LayerAccess& layers = host_.Layers();
+    // The random-layer button serves whenever some layer is heard.
+    host_.setRandomNoteEnabled(!layers.AllLayersMuted());
     for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
         if (!layers.Strip(layer).Muted()) {
             layers.SelectLayer(layer);
@@ -333,7 +332,7 @@ bool FileCommands::SaveFile(bool SaveAs) {
         if (IsUntitled_) {
             kind = SaveKind::FirstSave;
             request.fileName = QStringLiteral("untitled");
-            request.folder = readRecentPath("LastSaved", programFolder());
+            request.folder = readRecentPath("LastSaved", QString());
         } else {
             kind = SaveKind::SaveAs;
             request.fileName = fileNameOf(CurrentFile_);

@@ -213,6 +213,9 @@ void LayerPanel::LayoutLayerStrips() {
         // Until the first layer exists the hint points at the empty strip.
         newLayerInfo_->setVisible(TCCount() < 3 && host_.ShowTips());
         newLayerInfo_->move(pointTw(kNewLayerInfoLeft, double(kStripHeight) * std::max(n - 1, 0)));
+        // The hints lie on top of the strips, also of those made after them.
+        newLayerInfo_->raise();
+        addInfo_->raise();
     } catch (const std::exception&) {
         return;
     }

@@ -52,7 +52,7 @@ bool MidiExportCommand::Run() {
     FileDialogRequest request;
     request.title = kDialogTitle;
     request.filter = kDialogFilter;
-    request.folder = settings.value(kLastExported, QCoreApplication::applicationDirPath() + QDir::separator()).toString();
+    request.folder = settings.value(kLastExported).toString();
     request.fileName = ProposedFileName(currentFile_ ? currentFile_() : QStringLiteral("untitled.tbn"));
     const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
     if (!answer.accepted || answer.path.isEmpty()) return false;

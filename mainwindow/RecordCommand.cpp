@@ -40,9 +40,7 @@ void RecordCommand::cmdRecord_Click() {
     FileDialogRequest request;
     request.title = QStringLiteral("Save As WAV File");
     request.filter = QString::fromStdString(ExportFilter(exportSize(ExportQuality::CD), exportSize(ExportQuality::Low)));
-    request.folder = settings()
-                         .value(kLastExported, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/'))
-                         .toString();
+    request.folder = settings().value(kLastExported).toString();
     request.fileName = QString::fromStdString(ExportFileNameFor(documentPath_().toStdString()));
     const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
 

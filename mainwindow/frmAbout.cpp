@@ -7,6 +7,7 @@
 
 #include "IconNames.h"
 #include "Twips.h"
+#include "WindowTitleRoom.h"
 
 #ifndef TABULON_VERSION_MAJOR
 #define TABULON_VERSION_MAJOR 0
@@ -83,6 +84,8 @@ frmAbout::frmAbout(QWidget* owner, uint32_t seed)
     lblSeed_->setFont(smallFont());
     lblSeed_->setToolTip(QStringLiteral("Start Tabulon with TABULON_SEED=%1 to get the same proposals again").arg(seed));
     lblSeed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wide enough for a window manager to show the whole title.
+    WidenForTitle(*this);
 }
 
 QString frmAbout::VersionText(int major, int minor, int revision) {

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Slider.h"
 #include "TrackController.h"
 #include "Twips.h"
+#include "WindowTitleRoom.h"
 #include "WindowHost.h"
 #include "clsNoteInfo.h"
 #include "clsReverbMonitor.h"
@@ -256,11 +258,17 @@ void frmMutant::ShowTip(bool show) {
     applySize();
 }
 
-void frmMutant::applySize() { setFixedSize(sizeTw(WidthTwips_ - kFrameWidth, HeightTwips_ - kFrameHeight)); }
+void frmMutant::applySize() {
+    // Never narrower than a window manager needs to show the whole title.
+    const QSize size = sizeTw(WidthTwips_ - kFrameWidth, HeightTwips_ - kFrameHeight);
+    setFixedSize(std::max(size.width(), WidthForTitle(*this)), size.height());
+}
 
 TwipsRect frmMutant::Bounds() const {
     const QPoint at = isWindow() ? frameGeometry().topLeft() : pos();
-    return {int32_t(twips(at.x())), int32_t(twips(at.y())), WidthTwips_, HeightTwips_};
+    // The window may be wider than its design width to show its whole title.
+    const auto width = std::max(WidthTwips_, int32_t(twips(this->width())) + kFrameWidth);
+    return {int32_t(twips(at.x())), int32_t(twips(at.y())), width, HeightTwips_};
 }
 
 void frmMutant::loadPosition() {
@@ -273,7 +281,7 @@ void frmMutant::loadPosition() {
     const int top = settings.value("Top").toString().toInt(&okTop);
     UserPlaced_ = okLeft && okTop && settings.value("UserPlaced").toString() == QStringLiteral("True");
     // Missing places centre the window on the main window.
-    const double centreLeft = main.Left + double(main.Width - WidthTwips_) / 2.0;
+    const double centreLeft = main.Left + double(main.Width - Bounds().Width) / 2.0;
     const double centreTop = main.Top + double(main.Height - HeightTwips_) / 2.0;
     moveByProgram(QPoint(px(okLeft ? left : std::nearbyint(centreLeft)), px(okTop ? top : std::nearbyint(centreTop))));
 }

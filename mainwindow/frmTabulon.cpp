@@ -23,6 +23,7 @@
 #include "HelpWindow.h"
 #include "WebPage.h"
 #include "frmAbout.h"
+#include "ElidedLabel.h"
 #include "FileDialogPrompt.h"
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
@@ -38,6 +39,7 @@
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
+#include "SeamlessLoopOption.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -45,6 +47,7 @@
 #include "StatusBar.h"
 #include "TrackController.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "mixcore.h"
 
 namespace tabulon {
@@ -173,6 +176,9 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
     Proposers_ = std::make_unique<ProposerChoice>();
+    // Read before any note is mixed: the engine's loop mode decides where tails go.
+    SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
+    mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
 
     wireTransport();
     wireReverb();
@@ -296,7 +302,11 @@ void frmTabulon::buildRhythmPanel(QWidget* central) {
                                   QStringLiteral("P"));
     lblTempoInfo = smallLabel(picLoop, QStringLiteral("Tempo  :  120"), 2400, 60);
     lblTempoInfo->setToolTip(QStringLiteral("Beats Per Minute"));
-    lblTitle = smallLabel(picLoop, QStringLiteral("Title  :  \"Untitled\""), 2400, 270);
+    // A long title ends in an ellipsis at the panel's edge.
+    lblTitle = new ElidedLabel(QStringLiteral("Title  :  \"Untitled\""), picLoop);
+    lblTitle->setFont(smallFont());
+    lblTitle->move(pointTw(2400, 270));
+    lblTitle->adjustSize();
     lblTitle->resize(px(60000), lblTitle->height());
     lblTitle->setToolTip(QStringLiteral("\"Untitled\""));
 
@@ -384,26 +394,28 @@ void frmTabulon::startEngine() {
 
 void frmTabulon::readPlacement() {
     QSettings settings = programSettings();
-    auto number = [&](const char* key, double fallback) {
+    auto number = [&](const char* key, double fallback, bool* stored = nullptr) {
         bool ok = false;
         const double value = settings.value(QStringLiteral("MainForm/") + key).toString().toFloat(&ok);
+        if (stored) *stored = ok;
         return ok ? value : fallback;
     };
-    int left = px(number("Left", 0));
-    int top = px(number("Top", 0));
+    bool leftStored = false, topStored = false;
+    const int left = px(number("Left", 0, &leftStored));
+    const int top = px(number("Top", 0, &topStored));
     const int width = px(number("Width", 7365));
     const int height = px(number("Height", 6210));
     bool stateOk = false;
     const int state = settings.value(QStringLiteral("MainForm/WindowState")).toString().toShort(&stateOk);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        if (left < 0) left = 0;
-        if (top < 0) top = 0;
-        if (left + width > area.width()) left = area.width() - width;
-        if (top + height > area.height()) top = area.height() - height;
-    }
-    setGeometry(left, top, width, height);
+    // Without a stored place, or with one off the screen's free area, the window opens
+    // centred on that area, frame included.
+    std::optional<QRect> stored;
+    if (leftStored && topStored) stored = QRect(left, top, width, height);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(PlaceWindow(stored, QSize(width, height), ExpectedFrame(*this), screen->availableGeometry()));
+    else
+        setGeometry(left, top, width, height);
     if (stateOk && state == 2) setWindowState(Qt::WindowMaximized);
 }
 
@@ -766,6 +778,9 @@ void frmTabulon::wireProposerChoice() {
 
 void frmTabulon::wireWindowCommands() {
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    // Every new structure (new, opened or changed rhythm) gives the loop display a new
+    // height, and the panels below it move with it.
+    connect(PosDisplay1_, &LoopDisplay::structureChanged, this, &frmTabulon::ResizeFormElements);
     connect(mnuShowTips, &QAction::triggered, this, [this](bool on) {
         programSettings().setValue(QStringLiteral("HelpOptions/StartTips"),
                                    on ? QStringLiteral("True") : QStringLiteral("False"));

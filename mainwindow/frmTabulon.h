@@ -42,6 +42,7 @@ class frmMutant;
 class GroupCheck;
 class MidiExportCommand;
 class ProposerChoice;
+class SeamlessLoopOption;
 class HelpWindow;
 class RandomSource;
 class SoundSelect;
@@ -159,6 +160,7 @@ public:
     QMenu* mnuEchoes = nullptr;
     QAction* mnuNoReverb = nullptr;
     std::array<QAction*, 3> mnuReverb{};
+    QAction* mnuSeamlessLoop = nullptr;
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
@@ -304,6 +306,7 @@ private:
     std::unique_ptr<PropertiesCommand> PropertiesCommand_;
     std::unique_ptr<MidiExportCommand> MidiExport_;
     std::unique_ptr<ProposerChoice> Proposers_;
+    std::unique_ptr<SeamlessLoopOption> SeamlessLoop_;
     QPointer<HelpWindow> Help_;
 
     // Note proposals and their review.

@@ -5,7 +5,8 @@
 
 namespace tabulon {
 
-enum class MessageButtons { OK, YesNoCancel };
+// OKWarning: an OK button under a warning sign, for a request the program refuses.
+enum class MessageButtons { OK, YesNoCancel, OKWarning };
 enum class MessageAnswer { OK, Yes, No, Cancel };
 
 inline constexpr const char* kMessageTitle = "Tabulon";

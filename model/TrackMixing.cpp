@@ -113,6 +113,14 @@ void clsTrack::setPan(float p) {
     }
 }
 
+void clsTrack::RepasteApplied(bool remove) {
+    if (!IsAdded_) return;
+    for (const auto& note : ExistingNotes_)
+        if (note->IsApplied()) checkPaste(*note, note->AppliedVolume(), note->AppliedPan());
+    for (const auto& note : ExistingNotes_)
+        if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
+}
+
 void clsTrack::RemoveAllMutants(bool Permanent) {
     for (size_t i = ExistingNotes_.size(); i-- > 0;) {
         clsNoteInfo& note = *ExistingNotes_[i];

@@ -225,13 +225,23 @@ bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t Wa
     return true;
 }
 
+std::vector<int16_t> clsTrack::PreviewData() const {
+    if (!SampleLoaded_ || !SampleData_ || SampleCount_ <= 0) return {};
+    const int32_t count = std::min<int32_t>(SampleCount_, int32_t(SampleData_->size()));
+    const int32_t values = preview_note(SampleData_->data(), count, SampleChannels_, nullptr);
+    std::vector<int16_t> preview(size_t(std::max(values, 0)));
+    if (values > 0) preview_note(SampleData_->data(), count, SampleChannels_, preview.data());
+    return preview;
+}
+
 void clsTrack::PlayBuffer() {
     if (!SampleLoaded_ || !SampleData_) return;
-    // The engine reads the preview data while it plays; keep the last previewed sample
-    // alive until the next preview replaces it (starting one stops the previous one).
+    // The engine reads the preview data while it plays; keep the last preview alive until
+    // the next one replaces it (starting one stops the previous one).
     static std::shared_ptr<const std::vector<int16_t>> previewing;
-    std::shared_ptr<const std::vector<int16_t>> data = SampleData_;
-    if (play_buffer(data->data(), SampleCount_, SampleChannels_) != 0)
+    auto data = std::make_shared<const std::vector<int16_t>>(PreviewData());
+    if (data->empty()) return;
+    if (play_buffer(data->data(), int32_t(data->size()), 2) != 0)
         showMessage("Couldn't open wave output device.");
     else
         previewing = std::move(data);

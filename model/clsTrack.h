@@ -95,6 +95,10 @@ public:
     float Pan() const { return Pan_; }
     // Clamped into -1..1; a mixed-in layer is mixed out and in again with the new value.
     void setPan(float p);
+    // Pastes every note that is in the mix again, negated when remove, leaving every flag
+    // as it is: taken out under one engine mode (seamless loop) and put back under another,
+    // the layer is then mixed as that mode mixes it.
+    void RepasteApplied(bool remove);
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected
@@ -110,8 +114,12 @@ public:
     const std::vector<uint8_t>* ImportedImage() const { return ImportedImage_.get(); }
     // Loads the WaveSize bytes at 1-based position WaveStart of the open document.
     bool LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize);
-    // Plays the sample once for listening; "Couldn't open wave output device." on failure.
+    // Plays the sample once for listening, as the loop plays a note of it at full volume,
+    // centred (PreviewData); "Couldn't open wave output device." on failure.
     void PlayBuffer();
+    // The stereo values PlayBuffer hands the engine: the engine's preview of the sample
+    // (preview_note). Empty without a sample.
+    std::vector<int16_t> PreviewData() const;
 
     // Everything the layer holds of its instrument: the converted sample, where it came
     // from and the stored image of an import. Taken and given back whole, so that an
@@ -185,8 +193,6 @@ private:
 
     float Volume_ = 0.5f;
     float Pan_ = 0.0f;
-    // Shared so that a preview started by PlayBuffer keeps its data alive after the layer
-    // loads another sample or goes away.
     std::shared_ptr<const std::vector<int16_t>> SampleData_;
     int16_t SampleChannels_ = 0;
     int32_t SampleCount_ = 0;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "WaveResources.h"
 
@@ -81,5 +83,17 @@ constexpr std::array<Instrument, 62> kInstruments{{
 }  // namespace
 
 std::span<const Instrument> builtinInstruments() { return kInstruments; }
+
+std::string_view instrumentCaption(std::string_view key) {
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               });
+    };
+    for (const Instrument& instrument : kInstruments)
+        if (sameLetters(instrument.key, key)) return instrument.caption;
+    return {};
+}
 
 }  // namespace tabulon

@@ -18,6 +18,10 @@ struct Instrument {
 // The 62 built-in instruments in menu order, grouped by family.
 std::span<const Instrument> builtinInstruments();
 
+// The menu caption of the instrument with key ("Kick Drum 2" for "KICK3"; letter case and
+// trailing blanks are ignored); empty when no instrument has that key.
+std::string_view instrumentCaption(std::string_view key);
+
 // The WAV image named name (an instrument key, "ACCENT" or "REGULAR"; letter case is
 // ignored as with platform resource names); empty when there is none.
 std::span<const uint8_t> findWaveResource(std::string_view name);

@@ -9,6 +9,11 @@ namespace tabulon {
 
 enum class ExportQuality { CD, Low };
 
+// What becomes of the sound that rings past the loop's end: it runs on from the loop's
+// start (Wrap, the seamless loop) or is cut there, the loop fading over its last frames
+// (Cut, the loop as written).
+enum class LoopTails { Wrap, Cut };
+
 struct ExportFormat {
     int16_t channels;
     int32_t sampleRate;

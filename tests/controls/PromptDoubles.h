@@ -49,7 +49,7 @@ public:
         texts.push_back(text);
         titles.push_back(title);
         this->buttons.push_back(buttons);
-        return buttons == MessageButtons::OK ? MessageAnswer::OK : answer;
+        return buttons == MessageButtons::YesNoCancel ? answer : MessageAnswer::OK;
     }
     MessageAnswer answer = MessageAnswer::Yes;
     std::vector<std::string> texts;

@@ -1,6 +1,7 @@
 // The rhythm properties dialog driven as a user would: both modes, the lists and the tempo
 // scroll bar, the text limits, when OK and Apply are enabled, placement and Help.
 #include <QComboBox>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ private slots:
     void placement();
     void showsCentredOnItsOwner();
     void helpAsksForContext30AndStaysOpen();
+    void labelsAndFieldsFitTheirTexts();
 };
 
 void SongLayoutTest::changeModeOpensWithTrimmedTextsAndButtonsDisabled() {
@@ -215,7 +217,9 @@ void SongLayoutTest::newModeCreatesTheRhythmWithTheDesignedTexts() {
     QVERIFY(dialog.cmdOK()->isEnabled());
     QCOMPARE(dialog.txtTitle()->text(), QStringLiteral("Untitled"));
     QCOMPARE(dialog.txtAuthor()->text(), QString());
-    QCOMPARE(dialog.txtCopyright()->text(), QStringLiteral("1998"));
+    // The copyright offered is the current year's, as in a new rhythm's details.
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(dialog.txtCopyright()->text(), year);
     QCOMPARE(dialog.txtDesc()->toPlainText(), QString());
 
     QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
@@ -226,7 +230,7 @@ void SongLayoutTest::newModeCreatesTheRhythmWithTheDesignedTexts() {
     QCOMPARE(target.newFile->ticks, int16_t(4));
     QVERIFY(!target.reset.has_value());
     QCOMPARE(target.info.Title(), std::string("Untitled"));
-    QCOMPARE(target.info.Copyright(), std::string("1998"));
+    QCOMPARE(target.info.Copyright(), year.toStdString());
     QCOMPARE(target.titleCaption, QStringLiteral("Title  :  \"Untitled\""));
     // A new rhythm is saved as it is: the window's NewFile marked it.
     QVERIFY(!target.saved.has_value());
@@ -372,6 +376,36 @@ void SongLayoutTest::helpAsksForContext30AndStaysOpen() {
     QCOMPARE(help.at(0).at(0).toInt(), 30);
     QVERIFY(dialog.isVisible());
     QVERIFY(!target.reset.has_value());
+}
+
+// In the font in use every label shows its whole text, each detail field starts right of
+// its label and holds a short title, and everything lies inside the dialog.
+void SongLayoutTest::labelsAndFieldsFitTheirTexts() {
+    RecordingTarget target;
+    frmSongLayout dialog(target);
+    dialog.PrepareForNewRhythm();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto inDialog = [&](const QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY2(dialog.rect().contains(inDialog(label)), qPrintable(label->text()));
+    }
+    const std::pair<QString, QLineEdit*> rows[] = {{"Title:", dialog.txtTitle()},
+                                                   {"Composer:", dialog.txtAuthor()},
+                                                   {"Copyright:", dialog.txtCopyright()}};
+    for (const auto& [caption, field] : rows) {
+        QLabel* label = nullptr;
+        for (QLabel* candidate : dialog.findChildren<QLabel*>())
+            if (candidate->text() == caption) label = candidate;
+        QVERIFY2(label != nullptr, qPrintable(caption));
+        QVERIFY2(inDialog(label).right() < inDialog(field).left(), qPrintable(caption));
+        QVERIFY(dialog.rect().contains(inDialog(field)));
+    }
+    const QLineEdit* title = dialog.txtTitle();
+    QVERIFY(title->fontMetrics().horizontalAdvance("Night Market") < title->contentsRect().width());
+    for (QPushButton* button : {dialog.cmdOK(), dialog.cmdCancel(), dialog.cmdHelp()})
+        QVERIFY(dialog.rect().contains(inDialog(button)));
 }
 
 QTEST_MAIN(SongLayoutTest)

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <sndfile.h>
 
+#include "ElidedLabel.h"
 #include "PromptDoubles.h"
 #include "SoundFixtures.h"
 #include "NewCheckBox.h"
@@ -191,11 +192,12 @@ private slots:
     void importRefusals_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("too large") << "loop.wav"
-                                   << "\"loop.wav\" is too large to import.\nImported WAV files must be 500K or smaller.";
-        QTest::newRow("not valid") << "notes.wav"
-                                   << "\"notes.wav\" is not a valid Windows PCM wave file.\nPlease select a different "
-                                      "file or built-in instrument.";
+        QTest::newRow("too long") << "loop.wav"
+                                  << "\"loop.wav\" is too long to import.\nOnce converted it would last longer than "
+                                     "5.6 seconds, the most an imported sound can last.";
+        QTest::newRow("not a sound") << "notes.wav"
+                                     << "\"notes.wav\" is not a sound file that can be read.\nPlease select a "
+                                        "different file or built-in instrument.";
     }
     void importRefusals() {
         QFETCH(QString, name);
@@ -219,9 +221,15 @@ private slots:
 
         QCOMPARE(dialogs.requests.size(), size_t(1));
         QCOMPARE(dialogs.requests[0].title, QString("Import WAV File"));
-        QVERIFY(dialogs.requests[0].filter.startsWith("Standard (PCM) WAV Files (*.wav)"));
+        // The dialog offers every sound file the import reads at first.
+        const QStringList filters = dialogs.requests[0].filter.split(";;");
+        QCOMPARE(dialogs.requests[0].filterIndex, 1);
+        QVERIFY(filters[0].startsWith("Sound Files (*.wav "));
+        for (const char* pattern : {"*.aiff", "*.flac", "*.ogg", "*.mp3"}) QVERIFY(filters[0].contains(pattern));
+        QCOMPARE(filters.mid(1), (QStringList{"Standard (PCM) WAV Files (*.wav)", "All Files (*)"}));
         QCOMPARE(messages.texts, std::vector<std::string>{message.toStdString()});
         QCOMPARE(messages.titles, std::vector<std::string>{"Tabulon"});
+        QCOMPARE(messages.buttons, std::vector<MessageButtons>{MessageButtons::OKWarning});
         QVERIFY(log.entries.isEmpty());
         QCOMPARE(strip.TrackName(), QString("Clap"));
         QVERIFY(strip.Selected());
@@ -292,6 +300,53 @@ private slots:
             QCOMPARE(opened.NameToolTip(), sourceType == -1 ? QString("Cowbell [built-in Tabulon sound]")
                                                             : QString("Cowbell [saved as part of Tabulon file]"));
         }
+    }
+
+    // An opened built-in layer shows its instrument's caption, also where the document
+    // names it by its key; the name saved stays as read. Names too long for the panel end
+    // in an ellipsis before the instrument button.
+    void shownName_data() {
+        QTest::addColumn<QString>("key");  // empty: an imported sound
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("key") << "KICK3" << "KICK3" << "Kick Drum 2";
+        QTest::newRow("key in small letters") << "SNARE4" << "snare4" << "Snare 3";
+        QTest::newRow("caption") << "OHHAT4" << "Open Hihat 3" << "Open Hihat 3";
+        QTest::newRow("imported file named like a key") << "" << "KICK3" << "KICK3";
+        QTest::newRow("imported file") << "" << "kick.wav" << "kick.wav";
+    }
+    void shownName() {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        TrackController strip;
+        OpenedLayer layer{std::make_unique<clsTrack>(), StripSettings{}};
+        layer.Strip.TrackName = (stored + QString(100 - stored.size(), ' ')).toStdString();  // as read back
+        if (!key.isEmpty()) layer.Track->LoadTrackWave(key.toStdString(), true);
+        strip.OpenObject_ret_AudioIncluded(std::move(layer));
+        QCOMPARE(strip.lblName()->text(), shown);
+        QCOMPARE(qobject_cast<ElidedLabel*>(strip.lblName())->shownText(), shown);
+        QVERIFY(strip.NameToolTip().startsWith(shown + " ["));
+        QCOMPARE(QString::fromStdString(strip.SaveObject().TrackName).trimmed(), stored);
+    }
+
+    void longNameEndsInAnEllipsis() {
+        QTemporaryDir dir;
+        const QString name = "a field recording of a very large bass drum in a church.wav";
+        const QString path = QDir::toNativeSeparators(dir.filePath(name));
+        writeSineFile(path.toStdString(), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410});
+        TrackController strip;
+        ScriptedDialogs dialogs;
+        strip.setCD1(&dialogs);
+        dialogs.willOpen(path);
+        strip.ClickSelect("", "", false);
+        strip.show();
+        QCOMPARE(strip.lblName()->text(), name);
+        const QString drawn = qobject_cast<ElidedLabel*>(strip.lblName())->shownText();
+        QVERIFY(drawn.endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(drawn.chopped(1)));
+        const int right = strip.lblName()->x() + strip.lblName()->fontMetrics().horizontalAdvance(drawn);
+        QVERIFY(right <= strip.cmdSelect()->x());
     }
 };
 

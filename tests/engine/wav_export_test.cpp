@@ -51,12 +51,14 @@ struct SizeCase {
     int32_t rate;
     int16_t bytes;
     int32_t image_size, data_size;
+    int32_t pad = 0;  // the RIFF pad byte after data of an odd size
 };
 
 TEST_F(MasterToWavefile, ImageSizesAndHeaderAgreeWithTheFramesWritten) {
     const SizeCase cases[] = {
         {16538, 2, 44100, 2, 4 * 16538 + 44, 4 * 16538},  // CD quality
-        {16538, 1, 22050, 1, 16538 / 2 + 44, 16538 / 2},  // low quality
+        {16538, 1, 22050, 1, 16538 / 2 + 44 + 1, 16538 / 2, 1},  // low quality, odd data
+        {16540, 1, 22050, 1, 16540 / 2 + 44, 16540 / 2},
         {16537, 2, 44100, 2, 4 * 16537 + 44, 4 * 16537},
         {16537, 1, 22050, 1, 16537 / 2 + 44, 16537 / 2},
         // Two channels at half rate and an odd frame count: the image has two bytes to
@@ -69,8 +71,13 @@ TEST_F(MasterToWavefile, ImageSizesAndHeaderAgreeWithTheFramesWritten) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.channels << " x " << c.rate
                                         << " x " << c.bytes);
         constant_loop(c.frames, 1000);
-        const auto image = render(c.channels, c.rate, c.bytes);
+        // A buffer that is not zero-filled: the pad byte is written, not left as found.
+        std::vector<uint8_t> image(size_t(wavefile_output_size(c.channels, c.rate, c.bytes)), 0xAA);
+        master_to_wavefile(image.data(), c.channels, c.rate, c.bytes);
         ASSERT_EQ(int32_t(image.size()), c.image_size);
+        if (c.pad != 0) {
+            EXPECT_EQ(image.back(), 0);
+        }
         EXPECT_EQ(verify_wavefile_len(image.data(), int32_t(image.size())), MIXCORE_WAV_OK);
         EXPECT_EQ(u16(image, 22), c.channels);
         EXPECT_EQ(u32(image, 24), uint32_t(c.rate));
@@ -78,7 +85,7 @@ TEST_F(MasterToWavefile, ImageSizesAndHeaderAgreeWithTheFramesWritten) {
         EXPECT_EQ(u16(image, 32), c.channels * c.bytes);
         EXPECT_EQ(u16(image, 34), 8 * c.bytes);
         EXPECT_EQ(u32(image, 40), uint32_t(c.data_size));
-        EXPECT_EQ(u32(image, 4), uint32_t(c.data_size + 36));
+        EXPECT_EQ(u32(image, 4), uint32_t(c.data_size + 36 + c.pad));
         EXPECT_EQ(std::memcmp(image.data() + 36, "data", 4), 0);
     }
 }

@@ -28,6 +28,17 @@ void writeSineFile(const std::string& path, const SineFile& sine) {
     sf_close(file);
 }
 
+void writeFloatFile(const std::string& path, int format, int rate, int channels, std::span<const float> values) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) throw std::runtime_error(std::string("libsndfile cannot write ") + path + ": " + sf_strerror(nullptr));
+    sf_writef_float(file, values.data(), sf_count_t(values.size()) / channels);
+    sf_close(file);
+}
+
 int upwardCrossings(std::span<const int16_t> values, int channels, int channel) {
     int count = 0;
     for (size_t i = size_t(channels + channel); i < values.size(); i += size_t(channels))

@@ -21,6 +21,9 @@ struct SineFile {
 // Writes the file; throws std::runtime_error when libsndfile refuses.
 void writeSineFile(const std::string& path, const SineFile& sine);
 
+// Writes interleaved float values as they are (no clipping) in a libsndfile format.
+void writeFloatFile(const std::string& path, int format, int rate, int channels, std::span<const float> values);
+
 // Upward zero crossings of one channel of interleaved 16-bit values.
 int upwardCrossings(std::span<const int16_t> values, int channels, int channel);
 

@@ -69,7 +69,7 @@ TEST_F(LoopRecording, StaleReverbIsRebuiltSoTheFileMatchesTheSavedRhythm) {
     rhythm.Options.ReverbOn = true;
     rhythm.Options.ReverbTypeIndex = 0;
     rhythm.save(folder / "song.tbn");
-    renderDocumentToWav(folder / "song.tbn", folder / "rendered.wav", ExportQuality::CD);
+    renderDocumentToWav(folder / "song.tbn", folder / "rendered.wav", ExportQuality::CD, LoopTails::Cut);
     EXPECT_EQ(readBytes(folder / "now.wav"), readBytes(folder / "rendered.wav"));
 }
 

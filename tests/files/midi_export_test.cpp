@@ -18,6 +18,7 @@
 #include "WaveImages.h"
 #include "WaveResources.h"
 #include "clsSongStructure.h"
+#include "mixcore.h"
 
 namespace tabulon::testing {
 namespace {
@@ -84,24 +85,33 @@ std::vector<Case> cases() {
     std::vector<Case> out;
     out.push_back({"one built-in layer, 1 bar of 4 beats, 4 ticks", 1, 4, 4, 120,
                    {{"KICK3", "", false, {{1, 1, 1, 1.0f, 0.0f}, {1, 3, 2, 0.5f, -1.0f}, {1, 4, 4, 0.8f, 1.0f}}}},
-                   {{"Kick Drum 2", 10, {{0, 36, 127, 64}, {1080, 36, 48, 0}, {1800, 36, 91, 127}}}}});
+                   {{"Kick Drum 2", 10, {{0, 36, 127, 64}, {1080, 36, 78, 0}, {1800, 36, 107, 127}}}}});
     out.push_back({"imported layers at pitch 0.5 and 2, 1 bar of 3 beats, 3 ticks", 1, 3, 3, 90,
                    {{"", "low.wav", false, {{1, 2, 3, 0.6f, 0.5f, 0.5f}}},
                     {"", "high.wav", false, {{1, 1, 1, 0.9f, -0.5f, 2.0f}, {1, 1, 2, 0.25f, -0.5f, 1.0f}}}},
-                   {{"low.wav", 1, {{800, 48, 61, 95}}},
-                    {"high.wav", 2, {{0, 72, 108, 32}, {160, 60, 21, 32}}}}});
+                   {{"low.wav", 1, {{800, 48, 88, 95}}},
+                    {"high.wav", 2, {{0, 72, 117, 32}, {160, 60, 52, 32}}}}});
     out.push_back({"muted and silent layers left out, channels only for layers heard", 1, 4, 4, 100,
                    {{"SNARE1", "", true, {{1, 1, 1}}},
                     {"", "low.wav", true, {{1, 2, 1}}},
                     {"", "high.wav", false, {}},
                     {"CHHAT1", "", false, {{1, 2, 1, 0.3f}}},
                     {"", "low.wav", false, {{1, 3, 1, 0.005f}, {1, 4, 1, 0.01f}}}},
-                   {{"Closed Hihat 1", 10, {{480, 42, 26, 64}}}, {"low.wav", 1, {{1440, 60, 1, 64}}}}});
+                   {{"Closed Hihat 1", 10, {{480, 42, 57, 64}}}, {"low.wav", 1, {{1440, 60, 10, 64}}}}});
+    // Built-in layers share channel 10, where a pan moves every drum: with two of them
+    // heard no pan is sent there (pan -1: none in effect); an imported layer keeps its own.
+    out.push_back({"two built-in layers and an imported one, 1 bar of 4 beats, 4 ticks", 1, 4, 4, 120,
+                   {{"KICK3", "", false, {{1, 1, 1, 1.0f, 0.0f}}},
+                    {"CHHAT1", "", false, {{1, 2, 1, 0.5f, 1.0f}, {1, 3, 1, 1.0f, -0.5f}}},
+                    {"", "low.wav", false, {{1, 4, 1, 1.0f, -1.0f}}}},
+                   {{"Kick Drum 2", 10, {{0, 36, 127, -1}}},
+                    {"Closed Hihat 1", 10, {{480, 42, 78, -1}, {960, 42, 127, -1}}},
+                    {"low.wav", 1, {{1440, 60, 127, 0}}}}});
     {
         Case c{"a note in every bar and every tick, 4 bars of 4 beats, 4 ticks", 4, 4, 4, 140, {}, {}};
         NotePlan n{2, 3, 3, 0.7f, 0.0f, 1.0f, true, false, true};
         c.layers = {{"SNARE2", "", false, {n}}};
-        c.tracks = {{"Snare 2", 10, repeated(c, n, 40, 75, 64)}};
+        c.tracks = {{"Snare 2", 10, repeated(c, n, 40, 98, 64)}};
         out.push_back(c);
     }
     {
@@ -111,7 +121,7 @@ std::vector<Case> cases() {
         c.layers = {{"OHHAT1", "", false, {every, once}}};
         // Where both sound at once, the earlier note in the layer comes first.
         std::vector<Heard> heard = repeated(c, every, 46, 127, 127);
-        const Heard second{(2 * 3 + 1) * 480 + 160, 46, 48, 0};
+        const Heard second{(2 * 3 + 1) * 480 + 160, 46, 78, 0};
         heard.insert(std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.tick > second.tick; }),
                      second);
         c.tracks = {{"Open Hihat 1", 10, heard}};
@@ -301,17 +311,25 @@ TEST_F(MidiExport, RhythmWithoutAShapeWritesNothing) {
     EXPECT_THAT(folder.names(), ElementsAre("high.wav", "low.wav"));
 }
 
-TEST_F(MidiExport, VelocityFollowsTheLoudnessOfThePaste) {
+// A General MIDI synthesiser plays velocity v at about (v / 127)^2 of full amplitude, so
+// that square follows the loudness of the paste relative to a full note's.
+TEST_F(MidiExport, VelocitySquaredFollowsTheLoudnessOfThePaste) {
     EXPECT_EQ(midiVelocityFor(1.0f), 127);
     EXPECT_EQ(midiVelocityFor(1.5f), 127);
     EXPECT_EQ(midiVelocityFor(0.0f), 0);
     EXPECT_EQ(midiVelocityFor(0.0099f), 0) << "below one step of the paste volume nothing is heard";
-    EXPECT_EQ(midiVelocityFor(0.01f), 1) << "the quietest audible note";
-    EXPECT_EQ(midiVelocityFor(0.5f), 48) << "the curve is exponential: half the volume, well under half";
+    EXPECT_EQ(midiVelocityFor(0.01f), 10) << "the quietest audible note";
+    EXPECT_EQ(midiVelocityFor(0.5f), 78) << "half the volume: 38 % of the loudness, sqrt 0.614";
+    const double full = paste_loudness(100.0f, 100.0f);
     int previous = 0;
-    for (int i = 0; i <= 1000; ++i) {
-        const int v = midiVelocityFor(float(i) / 1000.0f);
+    for (int i = 1; i <= 1000; ++i) {
+        const float volume = float(i) / 1000.0f;
+        const int v = midiVelocityFor(volume);
         EXPECT_GE(v, previous) << i;
+        const double loudness = paste_loudness(float(double(volume) * 100.0), 100.0f);
+        if (loudness > 0) {
+            EXPECT_NEAR(double(v) / 127.0, std::sqrt(loudness / full), 0.5 / 127.0) << i;
+        }
         previous = v;
     }
 }

@@ -15,6 +15,7 @@
 #include "WaveImages.h"
 #include "WavExport.h"
 #include "clsReverbMonitor.h"
+#include "mixcore.h"
 
 namespace tabulon::testing {
 namespace {
@@ -51,11 +52,25 @@ protected:
 };
 
 // The program's record command right after opening: clicks off, the muted layer out, the
-// stored reverb preset rebuilt. The document stores the clicks on.
+// stored reverb preset rebuilt. The document stores the clicks on. --tails cut renders the
+// loop as written, the default the seamless loop the program plays by default.
 TEST_F(RenderTool, WritesTheProgramsOwnExport) {
-    for (ExportQuality quality : {ExportQuality::CD, ExportQuality::Low}) {
+    struct Case {
+        ExportQuality quality;
+        bool seamless;
+        std::string options;
+    };
+    const Case cases[] = {
+        {ExportQuality::CD, false, "--tails cut "},
+        {ExportQuality::Low, false, "--tails=cut --quality low "},
+        {ExportQuality::CD, true, ""},
+        {ExportQuality::Low, true, "--quality low --tails wrap "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
         std::vector<uint8_t> expected;
         {
+            set_seamless_loop(c.seamless ? 1 : 0);
             TestRhythm rhythm(2, 4, 3, 140);
             rhythm.Options = {true, false, false, true, 1};
             clsTrack& a = rhythm.addImported(folder / "a.wav");
@@ -68,12 +83,12 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
             SelectReverb(reverb, true, 1);
             RecordingProgress progress;
             reverb.UpdateReverb(progress, rhythm.Song.UnitDelay());
-            expected = renderExport(quality);
+            expected = renderExport(c.quality);
             rhythm.Song.setMetronomeOn(true);
             rhythm.save(folder / "in.tbn");
+            set_seamless_loop(0);
         }
-        const std::string option = quality == ExportQuality::CD ? "" : "--quality low ";
-        ToolRun run = runRenderer(folder, option + quoted(folder / "in.tbn") + " " + quoted(folder / "out.wav"));
+        ToolRun run = runRenderer(folder, c.options + quoted(folder / "in.tbn") + " " + quoted(folder / "out.wav"));
         EXPECT_EQ(run.status, 0);
         EXPECT_THAT(run.errorLines, ElementsAre());
         EXPECT_EQ(readBytes(folder / "out.wav"), expected);
@@ -171,6 +186,8 @@ TEST_F(RenderTool, ArgumentsAreChecked) {
         {"--loud a.tbn b.wav", 1},
         {"--midi only-one.tbn", 1},
         {"--midi --quality low a.tbn b.mid", 1},
+        {"--tails loop a.tbn b.wav", 1},
+        {"--tails", 1},
     };
     for (const Case& c : cases) {
         ToolRun run = runRenderer(folder, c.arguments);

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
+#include "ImportRefusal.h"
 #include "SampleDocuments.h"
 #include "SoundFixtures.h"
 #include "TempFolder.h"
@@ -93,46 +96,154 @@ TEST(WaveImport, SixteenBitAt44100KeepsItsValuesExactly) {
     EXPECT_EQ(canonicalValues(r.image), written);
 }
 
-// A file the engine reads already is taken as it is, trailing chunks and all.
-TEST(WaveImport, CanonicalFileIsTakenByteForByte) {
+// A file the engine reads already is taken as it is: its header and the data it declares,
+// without the chunks that follow.
+TEST(WaveImport, CanonicalFileIsTakenAsItsHeaderAndData) {
     TempFolder folder;
     for (auto [channels, rate, bits] : {std::tuple{1, 22050, 8}, std::tuple{2, 44100, 16}, std::tuple{1, 11025, 16}}) {
-        std::vector<uint8_t> bytes = makeWave(800, 3, int16_t(channels), rate, int16_t(bits));
+        const std::vector<uint8_t> wave = makeWave(800, 3, int16_t(channels), rate, int16_t(bits));
+        std::vector<uint8_t> bytes = wave;
         const char tail[] = "LIST\4\0\0\0abcd";
         bytes.insert(bytes.end(), tail, tail + 12);
         writeBytes(folder / "c.wav", bytes);
-        WaveImportResult r = ImportWaveFile(folder / "c.wav");
-        ASSERT_EQ(r.status, WaveImportStatus::Accepted);
-        EXPECT_FALSE(r.converted);
-        EXPECT_EQ(r.image, bytes);
+        for (const WaveImportResult& r : {ImportWaveFile(folder / "c.wav"), ImportWaveImage(bytes)}) {
+            ASSERT_EQ(r.status, WaveImportStatus::Accepted);
+            EXPECT_FALSE(r.converted);
+            EXPECT_EQ(r.image, wave);
+        }
     }
 }
 
-TEST(WaveImport, DataBeyondTheLimitIsTooLarge) {
-    TempFolder folder;
-    // Canonical: the limit itself passes, one value more does not.
-    writeBytes(folder / "at.wav", makeWaveOfDataSize(kImportMaxDataBytes));
-    writeBytes(folder / "over.wav", makeWaveOfDataSize(kImportMaxDataBytes + 2));
-    EXPECT_EQ(ImportWaveFile(folder / "at.wav").status, WaveImportStatus::Accepted);
-    EXPECT_EQ(ImportWaveFile(folder / "over.wav").status, WaveImportStatus::TooLarge);
-    // Converted: judged by the size after conversion. 100000 frames at 22050 Hz are
-    // 200000 frames at 44100 Hz, 400000 bytes mono and 800000 bytes stereo.
-    writeSineFile(folder / "mono.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 100000});
-    writeSineFile(folder / "stereo.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 2, 100000});
-    EXPECT_EQ(ImportWaveFile(folder / "mono.flac").status, WaveImportStatus::Accepted);
-    WaveImportResult big = ImportWaveFile(folder / "stereo.flac");
-    EXPECT_EQ(big.status, WaveImportStatus::TooLarge);
-    EXPECT_TRUE(big.image.empty());
+namespace {
+
+// Bytes this process has read from files so far (Linux keeps the count per process).
+int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
 }
 
-TEST(WaveImport, UnreadableFilesAreNotValid) {
+}  // namespace
+
+// A header declaring 400,000 bytes, padded to a gigabyte: only the declared data is read.
+// One declaring more than the limit is refused without reading its data.
+TEST(WaveImport, ReadsOnlyTheDeclaredDataOfAPaddedFile) {
+    TempFolder folder;
+    constexpr uintmax_t kGigabyte = uintmax_t(1) << 30;
+    for (int32_t declared : {400000, kImportMaxDataBytes + 2}) {
+        SCOPED_TRACE(declared);
+        std::vector<uint8_t> wave = makeWaveOfDataSize(400000);
+        std::memcpy(wave.data() + 40, &declared, 4);
+        writeBytes(folder / "padded.wav", wave);
+        std::filesystem::resize_file(folder / "padded.wav", kGigabyte);  // sparse: costs no disk
+
+        const int64_t before = bytesReadSoFar();
+        const WaveImportResult r = ImportWaveFile(folder / "padded.wav");
+        const int64_t read = bytesReadSoFar() - before;
+        if (declared <= kImportMaxDataBytes) {
+            ASSERT_EQ(r.status, WaveImportStatus::Accepted);
+            EXPECT_EQ(r.image.size(), 44u + 400000u);
+            EXPECT_TRUE(std::equal(r.image.begin() + 44, r.image.end(), wave.begin() + 44));
+        } else {
+            EXPECT_EQ(r.status, WaveImportStatus::TooLarge);
+            EXPECT_TRUE(r.image.empty());
+        }
+        if (before >= 0) {
+            EXPECT_LE(read, int64_t(kImportMaxDataBytes) + 65536) << "bytes read";
+        }
+    }
+}
+
+// Every refusal, on the canonical path and through libsndfile, with the text the user reads.
+TEST(WaveImport, RefusalsSayWhatIsWrong) {
     TempFolder folder;
     writeBytes(folder / "text.wav", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
-    writeSineFile(folder / "three.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3, 100});
     writeBytes(folder / "empty.wav", {});
-    for (const char* name : {"text.wav", "three.wav", "empty.wav", "missing.wav"})
-        EXPECT_EQ(ImportWaveFile(folder / name).status, WaveImportStatus::NotValid) << name;
+    writeSineFile(folder / "three.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3, 100});
+    writeSineFile(folder / "silent.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1, 0});
+    writeBytes(folder / "nodata.wav", makeWaveOfDataSize(0));
+    writeBytes(folder / "at.wav", makeWaveOfDataSize(kImportMaxDataBytes));
+    writeBytes(folder / "over.wav", makeWaveOfDataSize(kImportMaxDataBytes + 2));
+    writeBytes(folder / "long8.wav", makeWave(kImportMaxDataBytes + 1, 1, 1, 22050, 8));
+    // 100000 frames at 22050 Hz are 200000 frames at 44100 Hz: 400000 bytes mono, 800000
+    // bytes stereo.
+    writeSineFile(folder / "mono.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 100000});
+    writeSineFile(folder / "stereo.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 2, 100000});
+
+    const std::string notSound = " is not a sound file that can be read.\n"
+                                 "Please select a different file or built-in instrument.";
+    const std::string noSound = " holds no sound.\nPlease select a different file or built-in instrument.";
+    const std::string tooLong = " is too long to import.\nOnce converted it would last longer than ";
+    const std::string most = " seconds, the most an imported sound can last.";
+    const struct {
+        std::string name;
+        WaveImportStatus status;
+        std::string text;
+    } cases[] = {
+        {"text.wav", WaveImportStatus::NotValid, "\"text.wav\"" + notSound},
+        {"empty.wav", WaveImportStatus::NotValid, "\"empty.wav\"" + notSound},
+        {"missing.wav", WaveImportStatus::NotValid, "\"missing.wav\"" + notSound},
+        {"three.wav", WaveImportStatus::TooManyChannels,
+         "\"three.wav\" has more than two channels.\nPlease select a mono or stereo sound, or a built-in instrument."},
+        {"silent.aiff", WaveImportStatus::NoData, "\"silent.aiff\"" + noSound},
+        {"nodata.wav", WaveImportStatus::NoData, "\"nodata.wav\"" + noSound},
+        {"at.wav", WaveImportStatus::Accepted, ""},
+        {"over.wav", WaveImportStatus::TooLarge, "\"over.wav\"" + tooLong + "5.6" + most},
+        {"long8.wav", WaveImportStatus::TooLarge, "\"long8.wav\"" + tooLong + "22.6" + most},
+        {"mono.flac", WaveImportStatus::Accepted, ""},
+        {"stereo.flac", WaveImportStatus::TooLarge, "\"stereo.flac\"" + tooLong + "2.8" + most},
+    };
+    for (const auto& c : cases) {
+        const WaveImportResult r = ImportWaveFile(folder / c.name);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(ImportRefusalText(r, c.name), c.text);
+        if (r.status != WaveImportStatus::Accepted) {
+            EXPECT_TRUE(r.image.empty()) << c.name;
+        }
+    }
     EXPECT_EQ(ImportWaveFile(folder.path().string()).status, WaveImportStatus::NotValid);
+}
+
+// The memory reader: no bytes at all, a header alone and prefixes of a FLAC file are
+// refused or read without touching anything outside what is there (the sanitizer build
+// checks the reads).
+TEST(WaveImport, ShortImagesInMemoryAreRefused) {
+    EXPECT_EQ(ImportWaveImage({}).status, WaveImportStatus::NotValid);
+    EXPECT_EQ(ImportWaveImage(makeWaveOfDataSize(0)).status, WaveImportStatus::NoData);
+    TempFolder folder;
+    writeSineFile(folder / "f.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, 2000});
+    const std::vector<uint8_t> flac = readBytes(folder / "f.flac");
+    for (size_t n = 0; n < flac.size(); n += 97)
+        EXPECT_NE(ImportWaveImage(std::span(flac).first(n)).status, WaveImportStatus::TooLarge) << n;
+    EXPECT_EQ(ImportWaveImage(flac).status, WaveImportStatus::Accepted);
+}
+
+// Float samples that are not numbers import as silence and infinities as full scale, at
+// 44100 Hz exactly and through the resampler as if the file held 0 and +-1 in their place.
+TEST(WaveImport, NotANumberIsSilenceAndInfinityFullScale) {
+    TempFolder folder;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> odd = {0.5f, nan, inf, -inf, 0.25f, -nan};
+    writeFloatFile(folder / "odd.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, odd);
+    WaveImportResult r = ImportWaveFile(folder / "odd.wav");
+    ASSERT_EQ(r.status, WaveImportStatus::Accepted);
+    EXPECT_EQ(canonicalValues(r.image), (std::vector<int16_t>{16384, 0, 32767, -32768, 8192, 0}));
+
+    std::vector<float> wave(2000), plain(2000);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = plain[i] = 0.4f * float(std::sin(0.05 * double(i)));
+    wave[500] = nan, plain[500] = 0.0f;
+    wave[1200] = inf, plain[1200] = 1.0f;
+    wave[1201] = -inf, plain[1201] = -1.0f;
+    writeFloatFile(folder / "odd22050.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 1, wave);
+    writeFloatFile(folder / "plain22050.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 1, plain);
+    r = ImportWaveFile(folder / "odd22050.wav");
+    ASSERT_EQ(r.status, WaveImportStatus::Accepted);
+    EXPECT_TRUE(r.converted);
+    EXPECT_EQ(r.image, ImportWaveFile(folder / "plain22050.wav").image);
 }
 
 // A header the engine would accept but whose data chunk is elsewhere must not be read as

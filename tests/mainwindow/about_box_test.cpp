@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -6,6 +8,7 @@
 #include <QTimer>
 
 #include "Twips.h"
+#include "WindowTitleRoom.h"
 #include "frmAbout.h"
 
 using tabulon::frmAbout;
@@ -36,7 +39,10 @@ private slots:
         QWidget owner;
         frmAbout box(&owner, 4294967295u);
         QCOMPARE(box.windowTitle(), QString(" About Tabulon"));
-        QCOMPARE(box.size(), tabulon::sizeTw(2655, 3525));
+        // The design size, widened where a window manager needs more room for the title.
+        QCOMPARE(box.height(), tabulon::px(3525));
+        QCOMPARE(box.width(), std::max(tabulon::px(2655), tabulon::WidthForTitle(box)));
+        QVERIFY(box.width() > tabulon::px(2655));
         QCOMPARE(box.minimumSize(), box.maximumSize());  // fixed
         QVERIFY(box.windowFlags() & Qt::Dialog);         // owned: not in the task bar
         QVERIFY(QRegularExpression("^V \\d+\\.\\d+\\.\\d+$").match(box.lblVersion()->text()).hasMatch());

@@ -90,7 +90,8 @@ private slots:
         QCOMPARE(host.docLayers.LayerCount(), 3);
         QCOMPARE(notesOf(host.docLayers.Strip(1).Track()), kickNotes);
         QCOMPARE(host.docLayers.Strip(2).Track().NoteCount(), int16_t(1));
-        QCOMPARE(host.docLayers.Strip(1).NameToolTip(), QString("KICK3 [built-in Tabulon sound]"));
+        // A layer stored by its key is shown, and tipped, by its caption.
+        QCOMPARE(host.docLayers.Strip(1).NameToolTip(), QString("Kick Drum 2 [built-in Tabulon sound]"));
         QVERIFY(host.docLayers.Strip(2).NameToolTip().endsWith(" [saved as part of Tabulon file]"));
         QVERIFY(!host.docLayers.Strip(2).NameToolTip().startsWith(' '));
         QVERIFY(host.docLayers.Strip(3).Muted());
@@ -146,8 +147,8 @@ private slots:
         QCOMPARE(host.reverbToolTip, QString("Reverb (Multiple Delay)"));
     }
 
-    // The Open command asks for a file in the folder saved to last (the program's Samples
-    // folder at first); cancelling leaves the rhythm and restarts a loop that played.
+    // The Open command asks for a file in the folder saved to last (none at first: the
+    // dialog's own default); cancelling leaves the rhythm and restarts a loop that played.
     void openDialogAndItsCancel() {
         TempFolder dir;
         DocumentHostDouble host;
@@ -161,7 +162,7 @@ private slots:
         const FileDialogRequest& asked = host.answered.requests.back();
         QCOMPARE(asked.title, QString("Open Tabulon File"));
         QCOMPARE(asked.filter, QString("Tabulon Files (*.tbn)"));
-        QCOMPARE(asked.folder, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Samples"));
+        QCOMPARE(asked.folder, QString());
         QCOMPARE(host.docLayers.LayerCount(), 1);
         QVERIFY(host.playing);
 

@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(asked.title, QString("Save As Tabulon File"));
         QCOMPARE(asked.filter, QString("Tabulon File (*.tbn)"));
         QCOMPARE(asked.fileName, QString("untitled"));
-        QCOMPARE(asked.folder, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/'));
+        QCOMPARE(asked.folder, QString());  // nothing remembered: the dialog's own default
 
         QCOMPARE(files.CurrentFile(), target);
         QVERIFY(!files.IsUntitled());

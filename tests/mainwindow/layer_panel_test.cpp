@@ -185,6 +185,11 @@ private slots:
         QVERIFY(f.panel->picNewLayerInfo()->isHidden());
         QCOMPARE(f.panel->picAddInfo()->isHidden(), !tips);
         QCOMPARE(f.panel->AddInfoShowing(), tips);
+        // Both hints are drawn over every strip, the empty one made after them included.
+        const QObjectList stacking = f.host.picTrackBed->children();
+        for (int index = 1; index <= f.panel->TCUpperBound(); ++index)
+            for (QWidget* hint : {f.panel->picNewLayerInfo(), f.panel->picAddInfo()})
+                QVERIFY(stacking.indexOf(hint) > stacking.indexOf(f.panel->TC(index)));
         QVERIFY(f.host.cmdAddRandomNote->isEnabled());
         QVERIFY(!f.host.saved);
 
@@ -192,7 +197,8 @@ private slots:
         f.host.takeLog();
         QTest::mouseClick(f.emptyStrip().cmdSelect(), Qt::LeftButton);
         QCOMPARE(f.host.SoundSelect1->BuiltInMenu()->isVisible(), !tips);
-        QCOMPARE(f.host.takeLog().isEmpty(), tips);
+        // The loop plays on while the menu is open.
+        QVERIFY(f.host.takeLog().isEmpty());
         f.host.SoundSelect1->BuiltInMenu()->close();
     }
 

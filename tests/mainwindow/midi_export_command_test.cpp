@@ -102,7 +102,7 @@ void MidiExportCommandTest::dialogProposesTheDocumentsNameAndRemembersTheFolder(
     QCOMPARE(request.title, QStringLiteral("Export MIDI File"));
     QCOMPARE(request.filter, QStringLiteral("Standard MIDI File (*.mid)"));
     QCOMPARE(request.fileName, QStringLiteral("my.mid"));
-    QCOMPARE(request.folder, QCoreApplication::applicationDirPath() + QDir::separator());
+    QCOMPARE(request.folder, QString());  // nothing remembered: the dialog's own default
     QCOMPARE(lastExported(), native(first.path().string()) + QDir::separator());
 
     // The next export starts where the last one went, and proposes the current name.

@@ -23,6 +23,7 @@
 #include "ReferenceDraws.h"
 #include "Slider.h"
 #include "UniformProposer.h"
+#include "WindowTitleRoom.h"
 #include "frmMutant.h"
 
 using namespace tabulon;
@@ -564,6 +565,10 @@ private slots:
         frmMutant next(s.host, s.host.Window());
         main->setGeometry(0, 0, 1000, 800);
         next.SetStructure(2, 4, 4, 1, true);
+        // Even narrow (no hint), the window leaves a window manager room for its whole title.
+        next.ShowTip(false);
+        QVERIFY(next.width() >= WidthForTitle(next));
+        QCOMPARE(next.Bounds().Width, int32_t(twips(next.width())) + 90);
         next.PlaceByMainWindow();
         QCOMPARE(next.Bounds().Left, at.Left);
         QCOMPARE(next.Bounds().Top, at.Top);

@@ -11,6 +11,7 @@
 
 #include "DocumentHostDouble.h"
 #include "FileCommands.h"
+#include "LoopInfo.h"
 #include "PropertiesCommand.h"
 #include "frmSongLayout.h"
 
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(host.Song().Bars(), int16_t(2));
         QCOMPARE(host.Song().Tempo(), int16_t(140));
         QCOMPARE(host.Info().Title(), std::string("Fresh"));
-        QCOMPARE(host.Info().Copyright(), std::string("1998"));
+        QCOMPARE(host.Info().Copyright(), LoopInfo().Copyright());  // the current year
         QCOMPARE(host.tempoInfo, QString("Tempo  :  140"));
         QCOMPARE(host.titleInfo, QString("Title  :  \"Fresh\""));
         QVERIFY(host.bFileSaved());

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(asked.title, QString("Save As WAV File"));
         QCOMPARE(asked.filter, QString("CD-quality WAV File 352.8K (*.wav);;Low-quality WAV File 44.1K (*.wav)"));
         QCOMPARE(asked.fileName, QString("untitled.wav"));
-        QCOMPARE(asked.folder, QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/'));
+        QCOMPARE(asked.folder, QString());  // nothing remembered: the dialog's own default
         QVERIFY(!lastExported().isValid());
         QVERIFY(host.playing);
         QCOMPARE(host.starts, 2);

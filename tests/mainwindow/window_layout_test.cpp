@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include "ElidedLabel.h"
+#include "FileCommands.h"
 #include "LoopDisplay.h"
+#include "RhythmPropertiesTarget.h"
 #include "StatusBar.h"
 #include "TrackController.h"
 #include "Twips.h"
@@ -124,6 +127,50 @@ private slots:
             QCOMPARE(w->scrTracks->isEnabled(), rows < 3);
         }
         QVERIFY(sawRows2 && sawRows3);
+    }
+
+    // A change of structure lays the window out at once: the rhythm panel holds the whole
+    // loop display and the layers panel starts below it.
+    void structureChangeLaysTheWindowOut_data() {
+        QTest::addColumn<bool>("newRhythm");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("properties: 2 bars") << false << 2;
+        QTest::newRow("properties: 4 bars") << false << 4;
+        QTest::newRow("new rhythm of 4 bars") << true << 4;
+    }
+    void structureChangeLaysTheWindowOut() {
+        QFETCH(bool, newRhythm);
+        QFETCH(int, bars);
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const int displayHeight = w->PosDisplay1().height();
+        if (newRhythm)
+            QVERIFY(w->Files().NewFile(120, int16_t(bars), 4, 4));
+        else
+            w->Files().ResetStructure(int16_t(bars), 4, 4, 120);
+        QVERIFY(w->PosDisplay1().height() > displayHeight);
+        const QRect display = w->PosDisplay1().geometry();
+        QCOMPARE(w->picLayout->height(), display.bottom() + 1 + 2 * border(w->picLayout));
+        QCOMPARE(w->picTracks->y(), w->picLayout->geometry().bottom() + 1 + px(90));
+    }
+
+    // A long title ends in an ellipsis at the rhythm panel's edge, and follows its width.
+    void longTitleEndsInAnEllipsis() {
+        WindowUnderTest w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto* title = qobject_cast<ElidedLabel*>(w->lblTitle);
+        QVERIFY(title != nullptr);
+        QCOMPARE(title->shownText(), title->text());
+        w->ShowRhythmCaptions("Tempo  :  120", TitleCaption(QString(200, QLatin1Char('x'))));
+        for (int width : {900, 500}) {
+            w->resize(width, w->height());
+            QVERIFY(waitFor([&] { return w->width() == width; }));
+            const QString drawn = title->shownText();
+            QVERIFY(drawn.endsWith(QChar(0x2026)));
+            QVERIFY(title->x() + title->fontMetrics().horizontalAdvance(drawn) <= w->picLoop->width());
+        }
     }
 
     void minimisedWindowKeepsItsLayout() {

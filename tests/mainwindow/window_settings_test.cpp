@@ -10,6 +10,7 @@
 #include "LoopDisplay.h"
 #include "Twips.h"
 #include "WindowFixture.h"
+#include "WindowPlacement.h"
 #include "mixcore.h"
 
 using namespace tabulon;
@@ -28,7 +29,12 @@ void storePlacement(double left, double top, double width, double height, int st
     s.setValue("MainForm/WindowState", QString::number(state));
 }
 
-QRect screenArea() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The window's rectangle centred on the screen's free area, with the frame it expects.
+QRect centredOnTheScreen(const frmTabulon& w, QSize size) {
+    return PlaceWindow(std::nullopt, size, ExpectedFrame(w), screenArea());
+}
 
 }  // namespace
 
@@ -37,9 +43,12 @@ class WindowSettingsTest : public QObject {
 private slots:
     void init() { store().clear(); }
 
+    // The first start opens the window at its design size, centred on the screen's free
+    // area with its frame, not at 0,0 where a window manager puts the title bar off it.
     void firstRunWithEmptyStore() {
         WindowUnderTest w;
-        QCOMPARE(w->geometry(), QRect(0, 0, px(7365), px(6210)));
+        QCOMPARE(w->geometry(), centredOnTheScreen(*w, QSize(px(7365), px(6210))));
+        QVERIFY(w->geometry().top() - ExpectedFrame(*w).top() >= screenArea().top());
         QVERIFY(w->mnuShowTips->isChecked());
         QVERIFY(w->ShowTips());
         QCOMPARE(w->windowState(), Qt::WindowNoState);
@@ -64,26 +73,28 @@ private slots:
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
     }
 
-    void placementPulledOntoTheScreen_data() {
+    // A stored place off the screen's free area, frame included, opens centred on it; a
+    // stored size larger than the area shrinks to it.
+    void placementOffTheScreenIsCentred_data() {
         QTest::addColumn<double>("left");
         QTest::addColumn<double>("top");
-        QTest::addColumn<QPoint>("expected");
+        QTest::addColumn<double>("height");
         const QRect area = screenArea();
-        const int farLeft = area.width() - 400;
-        const int farTop = area.height() - 333;
-        QTest::newRow("negative") << -3000.0 << -15.0 << QPoint(0, 0);
-        QTest::newRow("off the right") << twips(area.width() - 10) << 300.0 << QPoint(farLeft, 20);
-        QTest::newRow("off the bottom") << 300.0 << twips(area.height()) << QPoint(20, farTop);
-        QTest::newRow("off both") << 1.0e6 << 1.0e6 << QPoint(farLeft, farTop);
+        QTest::newRow("negative") << -3000.0 << -15.0 << 4995.0;
+        QTest::newRow("title bar off the top") << 300.0 << 0.0 << 4995.0;
+        QTest::newRow("off the right") << twips(area.width() - 10) << 300.0 << 4995.0;
+        QTest::newRow("off the bottom") << 300.0 << twips(area.height()) << 4995.0;
+        QTest::newRow("off both") << 1.0e6 << 1.0e6 << 4995.0;
+        QTest::newRow("taller than the screen") << 300.0 << 750.0 << twips(area.height() + 100);
     }
-    void placementPulledOntoTheScreen() {
+    void placementOffTheScreenIsCentred() {
         QFETCH(double, left);
         QFETCH(double, top);
-        QFETCH(QPoint, expected);
-        storePlacement(left, top, 6000, 4995, 0);
+        QFETCH(double, height);
+        storePlacement(left, top, 6000, height, 0);
         WindowUnderTest w;
-        QCOMPARE(w->geometry().topLeft(), expected);
-        QCOMPARE(w->geometry().size(), QSize(400, 333));
+        QCOMPARE(w->geometry(), centredOnTheScreen(*w, QSize(400, px(height))));
+        QVERIFY(screenArea().contains(w->geometry().marginsAdded(ExpectedFrame(*w))));
     }
 
     void placementWrittenAtClose() {

@@ -87,8 +87,8 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&Options", "&Help"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
-        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "-", "&Normal Notes",
-                                                         "&Single Notes", "&Guided Proposals [x]", "-",
+        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]", "-",
+                                                         "&Normal Notes", "&Single Notes", "&Guided Proposals [x]", "-",
                                                          "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
                  (QStringList{"&Off [x]", "-", "1 Tick Delay", "3 Tick Delay", "Multiple Delay"}));
@@ -133,6 +133,36 @@ private slots:
         QCOMPARE(w->lblTitle->text(), QStringLiteral("Title  :  \"Night Market\""));
         QCOMPARE(w->lblTitle->toolTip(), QStringLiteral("\"Night Market\""));
         QVERIFY(w->bMasterPlaying());
+    }
+
+    // After File > Open the random-layer button is enabled exactly when a layer is heard.
+    void randomLayerButtonAfterOpen_data() {
+        QTest::addColumn<bool>("firstMuted");
+        QTest::addColumn<bool>("secondMuted");
+        QTest::newRow("all heard") << false << false;
+        QTest::newRow("one muted") << true << false;
+        QTest::newRow("all muted") << true << true;
+    }
+    void randomLayerButtonAfterOpen() {
+        QFETCH(bool, firstMuted);
+        QFETCH(bool, secondMuted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("two layers.tbn");
+        {
+            TestRhythm rhythm(1, 4, 4, 120);
+            StripSettings strip;
+            strip.Muted = firstMuted;
+            rhythm.addBuiltin("SNARE1", strip);
+            strip.Muted = secondMuted;
+            rhythm.addBuiltin("KICK3", strip);
+            rhythm.save(path.toStdString());
+        }
+        WindowUnderTest w;
+        w.dialogs.willOpen(path);
+        w->mnuOpen->trigger();
+        QVERIFY(w.messages.texts.empty());
+        QCOMPARE(w->Layers().LayerCount(), 2);
+        QCOMPARE(w->cmdAddRandomNote->isEnabled(), !(firstMuted && secondMuted));
     }
 
     void unreadableDocumentOnTheCommandLine() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "ModelErrors.h"
 #include "ModelTestSupport.h"
 #include "RhythmFile.h"
@@ -132,6 +135,28 @@ TEST(PlayBuffer, WithoutASampleDoesNothing) {
     layer.setMessagePrompt(&messages);
     layer.PlayBuffer();
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The preview plays a mono 22050 Hz sound as the loop plays a note of it: both sides equal
+// (not the mono values taken as left/right pairs), every frame twice at 44100 Hz, and the
+// whole of a sound longer than 3 s.
+TEST_F(Layer, PreviewOfAMonoSoundIsTheLoopsNoteOfIt) {
+    constexpr int kFrames = 77175;  // 3.5 s at 22050 Hz
+    std::vector<uint8_t> data(kFrames);
+    for (int i = 0; i < kFrames; ++i) data[size_t(i)] = uint8_t(128 + ((i / 20) % 2 == 0 ? 90 : -90));
+    auto image = std::make_shared<const std::vector<uint8_t>>(test::wavImage(data, 1, 22050, 8));
+    ASSERT_TRUE(track.LoadTrackImage("/sounds/long.wav", image));
+
+    const std::vector<int16_t> preview = track.PreviewData();
+    ASSERT_EQ(preview.size(), size_t(4 * kFrames)) << "stereo, two frames for every frame of the file";
+    for (int i = 0; i < kFrames; ++i) {
+        const size_t at = size_t(4 * i);
+        const int16_t expected = preview[at];
+        ASSERT_NE(expected, 0) << "frame " << i;
+        ASSERT_EQ(expected > 0, data[size_t(i)] > 128) << "frame " << i;
+        for (size_t k = 1; k < 4; ++k) ASSERT_EQ(preview[at + k], expected) << "frame " << i;
+    }
+    EXPECT_EQ(*std::max_element(preview.begin(), preview.end()), 29491) << "90 % of full scale, as the loop";
 }
 
 }  // namespace

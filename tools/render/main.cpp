@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: tabulon-render [--quality cd|low] IN.tbn OUT.wav\n"
+    "Usage: tabulon-render [--quality cd|low] [--tails wrap|cut] IN.tbn OUT.wav\n"
     "       tabulon-render --midi IN.tbn OUT.mid\n"
     "\n"
     "Opens the rhythm document IN.tbn as Tabulon opens it (beat clicks off, muted layers\n"
@@ -21,6 +21,12 @@ const char* const kUsage =
     "\n"
     "  --quality cd    stereo, 44100 Hz, 16-bit (the default)\n"
     "  --quality low   mono, 22050 Hz, 8-bit\n"
+    "  --tails wrap    the seamless loop (the default, as Tabulon plays by default):\n"
+    "                  sound past the loop's end is heard at its start, the reverb\n"
+    "                  echoes round the loop, and the file has no end fade, so it loops\n"
+    "                  without a join\n"
+    "  --tails cut     the loop as written: sound past the loop's end is cut and the\n"
+    "                  last 441 frames fade out (Options > Seamless Loop unchecked)\n"
     "  --midi          write the notes of one pass of the loop as a Standard MIDI File\n"
     "                  instead: one track per layer heard, built-in instruments on\n"
     "                  channel 10, ending exactly at the loop's end\n"
@@ -42,10 +48,24 @@ void warn(const std::string& file, const std::string& message) {
 
 int main(int argc, char** argv) {
     tabulon::ExportQuality quality = tabulon::ExportQuality::CD;
+    tabulon::LoopTails tails = tabulon::LoopTails::Wrap;
     bool qualityGiven = false;
     bool midi = false;
     std::vector<std::string> paths;
     bool optionsDone = false;
+    // "--name value" or "--name=value".
+    auto isOption = [](const std::string& arg, const std::string& name) {
+        return arg == name || arg.rfind(name + "=", 0) == 0;
+    };
+    auto optionValue = [&](const std::string& arg, const std::string& name, int& i, std::string& value) {
+        if (arg != name) {
+            value = arg.substr(name.size() + 1);
+            return true;
+        }
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsDone || arg.size() < 2 || arg[0] != '-') {
@@ -57,18 +77,19 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--midi") {
             midi = true;
-        } else if (arg == "--quality" || arg.rfind("--quality=", 0) == 0) {
+        } else if (isOption(arg, "--quality")) {
             qualityGiven = true;
             std::string value;
-            if (arg == "--quality") {
-                if (i + 1 >= argc) return usageError("--quality needs a value, cd or low");
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::strlen("--quality="));
-            }
+            if (!optionValue(arg, "--quality", i, value)) return usageError("--quality needs a value, cd or low");
             if (value == "cd") quality = tabulon::ExportQuality::CD;
             else if (value == "low") quality = tabulon::ExportQuality::Low;
             else return usageError("unknown quality '" + value + "', use cd or low");
+        } else if (isOption(arg, "--tails")) {
+            std::string value;
+            if (!optionValue(arg, "--tails", i, value)) return usageError("--tails needs a value, wrap or cut");
+            if (value == "wrap") tails = tabulon::LoopTails::Wrap;
+            else if (value == "cut") tails = tabulon::LoopTails::Cut;
+            else return usageError("unknown tails '" + value + "', use wrap or cut");
         } else {
             return usageError("unknown option " + arg);
         }
@@ -81,7 +102,7 @@ int main(int argc, char** argv) {
         if (midi)
             tabulon::exportDocumentMidi(paths[0], paths[1], warn);
         else
-            tabulon::renderDocumentToWav(paths[0], paths[1], quality, warn);
+            tabulon::renderDocumentToWav(paths[0], paths[1], quality, tails, warn);
     } catch (const tabulon::RenderError& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
         return 1;
