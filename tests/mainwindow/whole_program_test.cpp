@@ -181,7 +181,7 @@ private slots:
                 program.dialogs.willOpen(q(dir / bad));
                 window.mnuOpen->trigger();
                 QCOMPARE(program.messages.texts.size(), size_t(1));
-                QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn"));
+                QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn[*]"));
                 QCOMPARE(window.Layers().LayerCount(), 3);
                 window.mnuSave->trigger();
                 QVERIFY(saved == readBytes(document.toStdString()));
