@@ -34,6 +34,11 @@ SoundSelect::SoundSelect(QWidget* parent) : QWidget(parent) {
     QAction* mnuWAV = mnuBuiltIn_->addAction("Import WAV File ...");
     mnuWAV->setObjectName("mnuWAV");
     connect(mnuWAV, &QAction::triggered, this, [this] { emit ClickSelect(RequestingTrack_, QString(), QString(), false); });
+    mnuBuiltIn_->addSeparator();
+    mnuShape_ = mnuBuiltIn_->addAction("&Shape...");
+    mnuShape_->setObjectName("mnuShape");
+    mnuShape_->setToolTip("Shorten, dirty, thicken or darken the layer's sound");
+    connect(mnuShape_, &QAction::triggered, this, [this] { emit ShapeClick(RequestingTrack_); });
 }
 
 void SoundSelect::PopMenus(int16_t RequestingTrack, QWidget* Form1, float, float PopupTop, float PopupRight) {

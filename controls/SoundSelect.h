@@ -21,19 +21,25 @@ public:
     void PopMenus(int16_t RequestingTrack, QWidget* Form1, float PopupLeft, float PopupTop, float PopupRight);
 
     int16_t RequestingTrack() const { return RequestingTrack_; }
-    // The menu "&BuiltIn": one submenu per family, a separator and "Import WAV File ...".
+    // The menu "&BuiltIn": one submenu per family, a separator, "Import WAV File ...", a
+    // separator and "Shape...".
     QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
     // Marks the built-in instrument with this key as the current one (a check mark on its
     // item); an empty or unknown key marks none.
     void MarkCurrent(const QString& key);
     // The key of the marked instrument, empty when none is.
     QString MarkedKey() const;
+    // "Shape...": opens the requesting layer's shape dialog; enabled by the owner for a strip
+    // that carries an instrument.
+    QAction* mnuShape() const { return mnuShape_; }
 
 signals:
     // An entry was chosen: a built-in key and its caption with iBuiltIn true, or empty texts
     // with iBuiltIn false for a file to import.
     void ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
                      bool iBuiltIn);
+    // "Shape..." was chosen for the requesting strip.
+    void ShapeClick(int16_t iRequestingTrack);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +47,7 @@ protected:
 private:
     QToolButton* Command1_;
     QMenu* mnuBuiltIn_;
+    QAction* mnuShape_;
     int16_t RequestingTrack_ = 0;
 };
 

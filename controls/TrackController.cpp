@@ -85,6 +85,11 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     cmdSelect_->raise();
     // A long name ends in an ellipsis before the instrument button.
     lblName_->setRoom(cmdSelect_->x() - lblName_->x() - 2);
+    lblShaped_ = new QLabel(QString::fromUtf8("\u2248"), picName_);
+    lblShaped_->setObjectName("lblShaped");
+    lblShaped_->setGeometry(rectTw(1680, 15, 240, 225));
+    lblShaped_->setAlignment(Qt::AlignCenter);
+    lblShaped_->hide();
 
     cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
     cmdEditNotes_->hide();
@@ -342,7 +347,21 @@ bool TrackController::OpenObject_ret_AudioIncluded(OpenedLayer layer) {
     showName();
     setNameToolTip(ShownName().trimmed() + (Track().SourceType() != 0 ? kBuiltInSuffix : kSavedSuffix));
     setLoaded(true);
+    ShowShape();
     return false;
+}
+
+void TrackController::ShowShape() {
+    const SoundShape& shape = Track().Shape();
+    const bool shaped = Loaded_ && !shape.IsPlain();
+    lblShaped_->setVisible(shaped);
+    // The name ends before the mark while it shows.
+    lblName_->setRoom((shaped ? lblShaped_->x() : cmdSelect_->x()) - lblName_->x() - 2);
+    lblShaped_->setToolTip(QString("Shaped: length %1 %, distortion %2, chorus %3, smoothing %4")
+                               .arg(shape.Length)
+                               .arg(shape.Distortion)
+                               .arg(shape.Chorus)
+                               .arg(shape.NoiseReduction));
 }
 
 void TrackController::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -93,6 +93,10 @@ public:
     const ShownChoice& PreviousInstrument() const { return PreviousChoice_; }
     // Shows an instrument taken earlier (an undone or redone instrument change).
     void ShowInstrument(const ShownChoice& shown);
+    // Shows or hides the small mark beside the name that tells the layer's sound is shaped,
+    // with the values in its tooltip; called whenever the layer's shape may have changed.
+    void ShowShape();
+    QLabel* lblShaped() const { return lblShaped_; }
 
     // The canonical WAV image of the last accepted import (what the layer loads and a
     // document stores); null before any import.
@@ -177,6 +181,7 @@ private:
     QToolButton* cmdPlay_;
     ElidedLabel* lblName_;
     QToolButton* cmdSelect_;
+    QLabel* lblShaped_;
     QToolButton* cmdEditNotes_;
     Slider* sldVolume_;
     Slider* sldPan_;

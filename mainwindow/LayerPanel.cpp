@@ -17,6 +17,7 @@
 #include "NoteExpansion.h"
 #include "clsSongStructure.h"
 #include "LoopDisplay.h"
+#include "ShapeCommand.h"
 #include "SoundSelect.h"
 #include "StatusBar.h"
 #include "TrackController.h"
@@ -61,6 +62,11 @@ LayerPanel::LayerPanel(WindowHost& host, const LayerPanelControls& controls, QOb
     connect(mnuDeleteLayer_, &QAction::triggered, this, &LayerPanel::mnuDeleteLayer_Click);
 
     connect(controls_.SoundSelect1, &SoundSelect::ClickSelect, this, &LayerPanel::SoundSelect1_ClickSelect);
+    Shaping_ = new ShapeCommand(host_, this);
+    connect(controls_.SoundSelect1, &SoundSelect::ShapeClick, this, [this](int16_t Index) {
+        TrackController* strip = TC(Index);
+        if (strip && strip->Loaded() && isLayer(Index)) Shaping_->Open(*strip, TrackNumFromIndex(Index));
+    });
     connect(controls_.cmdMuteAll, &QAbstractButton::clicked, this, &LayerPanel::cmdMuteAll_Click);
     connect(controls_.cmdAllOn, &QAbstractButton::clicked, this, &LayerPanel::cmdAllOn_Click);
     connect(controls_.scrTracks, &QScrollBar::valueChanged, this, &LayerPanel::scrTracks_Change);

@@ -32,6 +32,7 @@ class QWidget;
 namespace tabulon {
 
 class LayerHint;
+class ShapeCommand;
 class SoundSelect;
 class TrackController;
 
@@ -118,6 +119,9 @@ public:
     void SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
                                   bool iBuiltIn);
 
+    // The "Shape..." command of the instrument menu.
+    ShapeCommand& Shaping() const { return *Shaping_; }
+
     QMenu* mnuTrackContext() const { return mnuTrackContext_; }
     QAction* mnuSoloLayer() const { return mnuSoloLayer_; }
     QAction* mnuDeleteLayer() const { return mnuDeleteLayer_; }
@@ -187,6 +191,7 @@ private:
     QAction* mnuDeleteLayer_ = nullptr;
     LayerHint* newLayerInfo_ = nullptr;
     LayerHint* addInfo_ = nullptr;
+    ShapeCommand* Shaping_ = nullptr;
 };
 
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 // The answers to the events of the layer strips: instrument choice, selection, mute,
 // volume and balance, audition and the context menu.
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QWidget>
@@ -78,6 +79,7 @@ void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Heig
     controls_.SoundSelect1->MarkCurrent(strip->Loaded() && layer.SourceType() == -1
                                             ? QString::fromStdString(layer.SourcePath()).trimmed()
                                             : QString());
+    controls_.SoundSelect1->mnuShape()->setEnabled(strip->Loaded() && isLayer(Index));
     controls_.SoundSelect1->PopMenus(Index, window, left, top, left + Width);
 }
 

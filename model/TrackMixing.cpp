@@ -25,7 +25,7 @@ void clsTrack::checkPaste(const clsNoteInfo& note, float volume, float pan) cons
     const double pitch = note.PitchRatio();
     // The engine resamples to count / pitch values; that count must be a real int32.
     if (!(pitch > 0.0) || !std::isfinite(pitch) ||
-        double(SampleCount_) / pitch > double(std::numeric_limits<int32_t>::max()))
+        double(ShapedCount()) / pitch > double(std::numeric_limits<int32_t>::max()))
         throw MixError("a note's pitch ratio of " + std::to_string(pitch) + " cannot be played");
 }
 
@@ -33,10 +33,12 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     checkPaste(note, volume, pan);
     const clsSongStructure& song = *SongStructure_;
     const float pasteVolume = pasteVolumeFor(volume);
-    const int16_t* samples = SampleData().data();
+    // The layer's shaped sample: the loaded one itself while the shape is plain.
+    const int16_t* samples = ShapedData().data();
+    const int32_t count = ShapedCount();
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
         int32_t position = song.GetAbsPos(at.bar, at.beat, at.tick, note.NormPos());
-        paste_buffer(samples, SampleCount_, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
+        paste_buffer(samples, count, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
 

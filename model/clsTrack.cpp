@@ -14,6 +14,7 @@
 #include "PathNames.h"
 #include "RhythmFile.h"
 #include "SampleImage.h"
+#include "ShapedSample.h"
 #include "WaveResourceProvider.h"
 #include "clsSongStructure.h"
 #include "mixcore.h"
@@ -92,6 +93,54 @@ void clsTrack::showMessage(const std::string& text) const {
 
 const std::vector<int16_t>& clsTrack::SampleData() const {
     return SampleData_ ? *SampleData_ : noSample();
+}
+
+const std::vector<int16_t>& clsTrack::ShapedData() const {
+    return ShapedData_ ? *ShapedData_ : noSample();
+}
+
+// ---- Sound design --------------------------------------------------------------------
+
+void clsTrack::reshape() {
+    if (!SampleData_ || Shape_.IsPlain())
+        ShapedData_ = SampleData_;
+    else
+        ShapedData_ = std::make_shared<const std::vector<int16_t>>(shapeSample(*SampleData_, SampleChannels_, Shape_));
+}
+
+void clsTrack::setShape(const SoundShape& shape) {
+    const SoundShape clamped = shape.Clamped();
+    if (clamped == Shape_) return;
+    // Out of the loop with the sample the notes were pasted with, back in with the new one;
+    // every note keeps its flags and applied values, so a muted proposal stays muted.
+    RepasteApplied(true);
+    Shape_ = clamped;
+    reshape();
+    RepasteApplied(false);
+}
+
+void clsTrack::setLength(int16_t v) {
+    SoundShape shape = Shape_;
+    shape.Length = v;
+    setShape(shape);
+}
+
+void clsTrack::setDistortion(int16_t v) {
+    SoundShape shape = Shape_;
+    shape.Distortion = v;
+    setShape(shape);
+}
+
+void clsTrack::setChorus(int16_t v) {
+    SoundShape shape = Shape_;
+    shape.Chorus = v;
+    setShape(shape);
+}
+
+void clsTrack::setNoiseReduction(int16_t v) {
+    SoundShape shape = Shape_;
+    shape.NoiseReduction = v;
+    setShape(shape);
 }
 
 // ---- Notes ---------------------------------------------------------------------------
@@ -184,6 +233,7 @@ bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
     SampleCount_ = int32_t(sample.data.size());
     SampleChannels_ = sample.channels;
     SampleData_ = std::make_shared<const std::vector<int16_t>>(std::move(sample.data));
+    reshape();
     return true;
 }
 
@@ -226,11 +276,11 @@ bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t Wa
 }
 
 std::vector<int16_t> clsTrack::PreviewData() const {
-    if (!SampleLoaded_ || !SampleData_ || SampleCount_ <= 0) return {};
-    const int32_t count = std::min<int32_t>(SampleCount_, int32_t(SampleData_->size()));
-    const int32_t values = preview_note(SampleData_->data(), count, SampleChannels_, nullptr);
+    if (!SampleLoaded_ || !ShapedData_ || ShapedData_->empty()) return {};
+    const int32_t count = ShapedCount();
+    const int32_t values = preview_note(ShapedData_->data(), count, SampleChannels_, nullptr);
     std::vector<int16_t> preview(size_t(std::max(values, 0)));
-    if (values > 0) preview_note(SampleData_->data(), count, SampleChannels_, preview.data());
+    if (values > 0) preview_note(ShapedData_->data(), count, SampleChannels_, preview.data());
     return preview;
 }
 
@@ -267,10 +317,9 @@ void clsTrack::OpenObject(RhythmFile& file) {
     // so that mixing never hands the engine an impossible volume or pan.
     Volume_ = clampVolume(volume);
     Pan_ = clampPan(pan);
-    Length_ = length;
-    Distortion_ = distortion;
-    Chorus_ = chorus;
-    NoiseReduction_ = noiseReduction;
+    // The sound design is in place before the sample loads, which shapes it.
+    Shape_ = SoundShape{length, distortion, chorus, noiseReduction}.Clamped();
+    reshape();
     SourceType_ = sourceType;
 
     SourcePath_ = padToWidth(file.readText(kSourceWidth), kSourceWidth);
@@ -322,10 +371,10 @@ void clsTrack::loadFromBank(RhythmFile& file, int32_t entry) {
 void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector) {
     file.writeFloat(Volume_);
     file.writeFloat(Pan_);
-    file.writeInt16(Length_);
-    file.writeInt16(Distortion_);
-    file.writeInt16(Chorus_);
-    file.writeInt16(NoiseReduction_);
+    file.writeInt16(Shape_.Length);
+    file.writeInt16(Shape_.Distortion);
+    file.writeInt16(Shape_.Chorus);
+    file.writeInt16(Shape_.NoiseReduction);
     file.writeInt16(SourceType_);
 
     int32_t bankNumber = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SoundShape.h"
 #include "clsNoteInfo.h"
 
 namespace tabulon {
@@ -117,8 +118,8 @@ public:
     // Plays the sample once for listening, as the loop plays a note of it at full volume,
     // centred (PreviewData); "Couldn't open wave output device." on failure.
     void PlayBuffer();
-    // The stereo values PlayBuffer hands the engine: the engine's preview of the sample
-    // (preview_note). Empty without a sample.
+    // The stereo values PlayBuffer hands the engine: the engine's preview of the shaped
+    // sample (preview_note). Empty without a sample.
     std::vector<int16_t> PreviewData() const;
 
     // Everything the layer holds of its instrument: the converted sample, where it came
@@ -138,6 +139,7 @@ public:
     void setSound(const Sound& sound);
 
     bool SampleLoaded() const { return SampleLoaded_; }
+    // The sample as loaded, before the layer's effect chain.
     const std::vector<int16_t>& SampleData() const;
     int32_t SampleCount() const { return SampleCount_; }
     int16_t SampleChannels() const { return SampleChannels_; }
@@ -153,14 +155,24 @@ public:
     // saved document has replaced the old one, a layer whose BankIndex is above 0 takes it.
     int32_t SavedBankNumber() const { return SavedBankNumber_; }
 
-    int16_t Length() const { return Length_; }
-    void setLength(int16_t v) { Length_ = v; }
-    int16_t Distortion() const { return Distortion_; }
-    void setDistortion(int16_t v) { Distortion_ = v; }
-    int16_t Chorus() const { return Chorus_; }
-    void setChorus(int16_t v) { Chorus_ = v; }
-    int16_t NoiseReduction() const { return NoiseReduction_; }
-    void setNoiseReduction(int16_t v) { NoiseReduction_ = v; }
+    // ---- Sound design ------------------------------------------------------------------
+    // The four effect fields. Writing them clamps each into its range and, when the shape
+    // changes, rebuilds the sample the notes paste; a mixed-in layer takes its notes out of
+    // the loop with the old sample and puts them back with the new one.
+    const SoundShape& Shape() const { return Shape_; }
+    void setShape(const SoundShape& shape);
+    int16_t Length() const { return Shape_.Length; }
+    void setLength(int16_t v);
+    int16_t Distortion() const { return Shape_.Distortion; }
+    void setDistortion(int16_t v);
+    int16_t Chorus() const { return Shape_.Chorus; }
+    void setChorus(int16_t v);
+    int16_t NoiseReduction() const { return Shape_.NoiseReduction; }
+    void setNoiseReduction(int16_t v);
+    // The sample every note pastes and the preview plays: the loaded sample through the
+    // layer's effect chain (the loaded sample itself while the shape is plain).
+    const std::vector<int16_t>& ShapedData() const;
+    int32_t ShapedCount() const { return int32_t(ShapedData().size()); }
 
     // ---- Document records ------------------------------------------------------------
     // Reads the layer record at the file's position, loads its sample (built-in: from the
@@ -188,6 +200,8 @@ private:
     void loadFromBank(RhythmFile& file, int32_t entry);
 
     bool convertImage(const uint8_t* image, int64_t length);
+    // Rebuilds ShapedData_ from the loaded sample and the shape.
+    void reshape();
     void showMessage(const std::string& text) const;
     const WaveResourceProvider& resources() const;
 
@@ -198,10 +212,8 @@ private:
     int32_t SampleCount_ = 0;
     std::string SourcePath_;
     int16_t SourceType_ = 0;
-    int16_t Length_ = 100;
-    int16_t Distortion_ = 0;
-    int16_t Chorus_ = 0;
-    int16_t NoiseReduction_ = 0;
+    SoundShape Shape_;
+    std::shared_ptr<const std::vector<int16_t>> ShapedData_;
     NoteList ExistingNotes_;
     bool IsAdded_ = true;
     bool SampleLoaded_ = false;

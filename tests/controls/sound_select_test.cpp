@@ -37,8 +37,25 @@ private slots:
         QCOMPARE(families, (QStringList{"Conga Drums", "Ethnic Percussion", "Hihats", "Kick Drums",
                                         "Misc. Percussion", "Snare Drums"}));
         QCOMPARE(items, 62);
+        // Under the instruments: the import, then the layer's shape.
+        QVERIFY(top[top.size() - 4]->isSeparator());
+        QCOMPARE(top[top.size() - 3]->text(), QString("Import WAV File ..."));
         QVERIFY(top[top.size() - 2]->isSeparator());
-        QCOMPARE(top.last()->text(), QString("Import WAV File ..."));
+        QCOMPARE(top.last(), chooser.mnuShape());
+        QCOMPARE(top.last()->text(), QString("&Shape..."));
+    }
+
+    void shapeReportsTheRequestingStrip() {
+        SoundSelect chooser;
+        QWidget form;
+        QSignalSpy shape(&chooser, &SoundSelect::ShapeClick);
+        QSignalSpy chosen(&chooser, &SoundSelect::ClickSelect);
+        chooser.PopMenus(4, &form, 0, 0, 3000);
+        chooser.mnuShape()->trigger();
+        chooser.BuiltInMenu()->close();
+        QCOMPARE(shape.size(), 1);
+        QCOMPARE(shape[0][0].value<int16_t>(), int16_t(4));
+        QCOMPARE(chosen.size(), 0);
     }
 
     void captionReportsItsKey_data() {

@@ -1,7 +1,7 @@
 // Writes the documents that CI renders in every build (compiler, optimisation level) and
 // compares byte for byte: the test suite's sample documents, and rhythms of built-in sounds
 // whose notes cover full and fractional volumes, hard and partial pans, pitch ratios on and
-// off the binary grid, and every reverb preset.
+// off the binary grid, every reverb preset, and layers whose sounds are shaped.
 // Usage: render_corpus_writer FOLDER (prints the path of each document written)
 #include <cstdio>
 #include <exception>
@@ -26,6 +26,7 @@ struct LayerSpec {
     const char* key;
     float volume, pan;
     std::vector<NoteSpec> notes;
+    tabulon::SoundShape shape{};
 };
 
 std::string write(const std::string& path, TestRhythm& rhythm, const std::vector<LayerSpec>& layers) {
@@ -33,6 +34,7 @@ std::string write(const std::string& path, TestRhythm& rhythm, const std::vector
         clsTrack& track = rhythm.addBuiltin(layer.key);
         track.setVolume(layer.volume);
         track.setPan(layer.pan);
+        track.setShape(layer.shape);
         for (const NoteSpec& n : layer.notes)
             track.AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, n.pitch, n.allBars, false, n.allBeats,
                                n.allTicks, 0);
@@ -82,6 +84,19 @@ std::vector<std::string> writeBuiltinDocuments(const std::string& folder) {
                                    {"OHHAT1", 0.38f, -0.55f, {{1, 1, 3, 0.46f, 0.33f, 1.0f, true, true, false}}},
                                    {"CHHAT2", 0.57f, 0.71f, {{1, 1, 1, 0.31f, -0.45f, 1.05f, true, true, true}}}}));
         }
+    }
+    {
+        // Every effect of the sound design, alone and together.
+        TestRhythm rhythm(2, 4, 4, 112);
+        rhythm.Info.setTitle("Shaped");
+        rhythm.Options.ReverbOn = true;
+        rhythm.Options.ReverbTypeIndex = 1;
+        paths.push_back(write(folder + "/shaped.tbn", rhythm,
+                              {{"OHHAT2", 0.7f, 0.2f, {{1, 1, 3, 0.8f, 0.1f, 1.0f, true, true, false}}, {35, 0, 0, 0}},
+                               {"SNARE5", 0.8f, -0.1f, {{1, 2, 1, 0.9f, -0.3f, 1.0f, true, true, false}}, {100, 70, 0, 0}},
+                               {"CONGHI2", 0.6f, -0.5f, {{2, 3, 2, 0.7f, 0.4f, 0.85f, false, false, false}}, {100, 0, 80, 0}},
+                               {"KICK4", 0.9f, 0.0f, {{1, 1, 1, 1.0f, 0.0f, 1.0f, true, false, false}}, {100, 0, 0, 65}},
+                               {"TAMBOURI", 0.5f, 0.6f, {{1, 4, 2, 0.6f, -0.6f, 1.1f, true, false, true}}, {60, 25, 40, 30}}}));
     }
     return paths;
 }

@@ -98,7 +98,7 @@ TEST_F(Layer, ImportedLayersAddTheirSourceToTheBank) {
 TEST_F(Layer, SavedLayerReadsBack) {
     track.setPan(0.3f);
     track.setLength(90);
-    track.setChorus(-7);
+    track.setChorus(7);
     track.AddNoteByPos(2, 4, 3, 0.9f, -1.0f, 0.5f, true, false, false, true, 0);
     track.AddNoteByPos(1, 1, 1, 0.2f, 1.0f, 2.0f, false, false, true, false, 0);
     std::vector<std::string> bank;
@@ -116,9 +116,10 @@ TEST_F(Layer, SavedLayerReadsBack) {
     EXPECT_FALSE(copy.IsAdded());
     EXPECT_EQ(copy.Pan(), 0.3f);
     EXPECT_EQ(copy.Length(), 90);
-    EXPECT_EQ(copy.Chorus(), -7);
+    EXPECT_EQ(copy.Chorus(), 7);
     EXPECT_EQ(copy.SourceType(), -1);
     EXPECT_EQ(copy.SampleData(), track.SampleData());
+    EXPECT_EQ(copy.ShapedData(), track.ShapedData()) << "the shaped sound comes back";
     ASSERT_EQ(copy.NoteCount(), 2);
     for (int i = 1; i <= 2; ++i) {
         const clsNoteInfo &a = track.Note(i), &b = copy.Note(i);
@@ -131,6 +132,26 @@ TEST_F(Layer, SavedLayerReadsBack) {
         EXPECT_EQ(b.AllBeats(), a.AllBeats());
         EXPECT_EQ(b.AllTicks(), a.AllTicks());
         EXPECT_FALSE(b.IsApplied());
+    }
+}
+
+TEST_F(Layer, EffectFieldsAreClampedOnReading) {
+    struct Case {
+        int16_t stored[4];
+        SoundShape read;
+    } cases[] = {{{100, 0, 0, 0}, {100, 0, 0, 0}},     {{0, -1, 101, 32767}, {5, 0, 100, 100}},
+                 {{300, 50, -300, 7}, {100, 50, 0, 7}}, {{-32768, 100, 1, 0}, {5, 100, 1, 0}}};
+    for (const Case& c : cases) {
+        Bytes record;
+        record.f32(0.5f).f32(0.0f).i16(c.stored[0]).i16(c.stored[1]).i16(c.stored[2]).i16(c.stored[3]);
+        record.i16(-1).text("KICK3", 128).i32(0).i16(0);
+        test::TempPath path("clamped-record");
+        test::writeFile(path.str(), record.v);
+        RhythmFile in(path.str(), RhythmFile::Mode::Read);
+        clsTrack layer;
+        layer.setWaveResources(&resources);
+        layer.OpenObject(in);
+        EXPECT_EQ(layer.Shape(), c.read) << c.stored[0] << " " << c.stored[1];
     }
 }
 
