@@ -427,6 +427,7 @@ void clsTrack::setSound(const Sound& sound) {
     BankIndex_ = sound.BankIndex;
     ImportedImage_ = sound.Image;
     SampleLoaded_ = sound.Loaded;
+    reshape();  // the layer's shape applies to whichever sound it holds
 }
 
 }  // namespace tabulon
