@@ -6,6 +6,8 @@
 // A proposal is: stop the loop, take the layer's earlier proposal out, draw the new one and
 // paste it, rebuild the stale reverb (which also rescales the output), start the loop. The
 // counters give each part and the ratio of the whole to play_start alone over the run.
+// Argument seamless: 0 the loop as written (tails cut), 1 the seamless loop the window plays
+// by default (notes wrap, the reverb is built over two turns).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,9 +51,10 @@ struct Rhythm {
     UniformProposer proposer;
     const RhythmShape shape{4, 5, 4};
 
-    Rhythm() {
+    explicit Rhythm(bool seamless) {
         setenv("MIXCORE_AUDIO", "virtual", 0);
         set_volume_multiple(100.0f);
+        set_seamless_loop(seamless ? 1 : 0);
         song.SetStructure(4, 5, 4, 80);
         for (const char* key : kInstruments) {
             auto layer = std::make_unique<clsTrack>();
@@ -72,8 +75,18 @@ struct Rhythm {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// One rhythm per mode, built when its benchmark first runs (each takes the engine's loop).
+Rhythm& rhythm_in(bool seamless) {
+    if (seamless) {
+        static Rhythm wrapped(true);
+        return wrapped;
+    }
+    static Rhythm cut(false);
+    return cut;
+}
+
 void BM_ProposalToSound(benchmark::State& state) {
-    static Rhythm rhythm;
+    Rhythm& rhythm = rhythm_in(state.range(0) != 0);
     clsTrack& layer = *rhythm.layers[0];
     double stop = 0, paste = 0, reverb = 0, start = 0, startAlone = 0, total = 0;
     int failures = 0;
@@ -117,7 +130,13 @@ void BM_ProposalToSound(benchmark::State& state) {
     state.counters["reverb_share"] = reverb / total;
     if (failures) state.SkipWithError("the virtual device did not start");
 }
-BENCHMARK(BM_ProposalToSound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ProposalToSound)
+    ->ArgName("seamless")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace
 

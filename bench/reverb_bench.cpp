@@ -54,9 +54,21 @@ void apply(const Line& line) {
         delay_line_channel(delay_frames(line), line.decay, line.type, line.channel);
 }
 
-void rebuild_reverb() {
+// The lines one by one, each a pass over the loop.
+void rebuild_line_by_line() {
     delay_buffer_clear();
     for (const Line& line : kMultipleDelay) apply(line);
+}
+
+// All lines in one pass, as the reverb monitor builds them.
+void rebuild_reverb() {
+    static const std::vector<mixcore_delay_line> lines = [] {
+        std::vector<mixcore_delay_line> described;
+        for (const Line& line : kMultipleDelay)
+            described.push_back({delay_frames(line), line.decay, line.type, line.channel});
+        return described;
+    }();
+    delay_lines_build(lines.data(), static_cast<int32_t>(lines.size()));
 }
 
 // A drum-like stereo hit of our own: a falling sine under a decaying envelope.
@@ -151,6 +163,10 @@ void BM_FullRebuild(benchmark::State& state) {
     measure(state, [] {}, rebuild_reverb);
 }
 
+void BM_FullRebuildLineByLine(benchmark::State& state) {
+    measure(state, [] {}, rebuild_line_by_line);
+}
+
 // One line on the echoes of the first eight: args type, channel (2 both), delay in frames.
 void BM_Line(benchmark::State& state) {
     const float gain = state.range(2) == 1 ? 0.95f : 0.41f;
@@ -160,14 +176,14 @@ void BM_Line(benchmark::State& state) {
 }
 
 // Edit, rebuild, rescale: one note pasted (taken out again on the next iteration, so the
-// loop stays as it is), the full reverb rebuild, the wet volume and the new output scale.
+// loop stays as it is), the wet volume, the full reverb rebuild and the new output scale.
 void BM_EditRebuildRescale(benchmark::State& state) {
     float volume = 70.0f;
     measure(state, [] {}, [&] {
         loop().paste(3 * kTickFrames + 100, volume, 0.3f);
         volume = -volume;
-        rebuild_reverb();
         set_reverbamp(0.025f);
+        rebuild_reverb();
         benchmark::DoNotOptimize(set_scale());
     });
 }
@@ -185,6 +201,7 @@ void BM_Rescale(benchmark::State& state) {
 
 BENCHMARK(BM_MemoryPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRebuild)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRebuildLineByLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Line)
     ->ArgNames({"type", "channel", "delay"})
     ->Args({0, 2, 5568})

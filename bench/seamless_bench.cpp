@@ -39,13 +39,25 @@ constexpr Line kMultipleDelay[] = {
     {8380, 0.05f, 0, 0},  {8159, 0.052f, 0, 1}, {1, 0.95f, 2, 2},
 };
 
-void rebuild_reverb() {
+// The lines one by one, each a pass of its own.
+void rebuild_line_by_line() {
     delay_buffer_clear();
     for (const Line& line : kMultipleDelay) {
         if (line.channel == 2) delay_line_execute(line.delay, line.decay, line.type);
         else delay_line_channel(line.delay, line.decay, line.type, line.channel);
     }
     set_scale();  // the reverb is read from here on: a circular build is complete
+}
+
+// All lines in one pass, as the reverb monitor builds them.
+void rebuild_in_one_pass() {
+    static const std::vector<mixcore_delay_line> lines = [] {
+        std::vector<mixcore_delay_line> described;
+        for (const Line& line : kMultipleDelay) described.push_back({line.delay, line.decay, line.type, line.channel});
+        return described;
+    }();
+    delay_lines_build(lines.data(), int32_t(lines.size()));
+    set_scale();
 }
 
 // A loop with a stereo hit on every tick (a falling sine under a decaying envelope), and
@@ -91,15 +103,20 @@ void against_as_written(benchmark::State& state, Subject subject) {
     loop();
     double seamless_total = 0, written_total = 0;
     for (auto _ : state) {
+        // Switching the mode lets go of the seamless reverb's turns: one untimed run in each
+        // mode first, so that a timed run finds its buffers as in steady use.
         set_seamless_loop(1);
+        subject();
         const double t0 = thread_seconds();
         subject();
         const double t1 = thread_seconds();
         set_seamless_loop(0);
         subject();
+        const double t1b = thread_seconds();
+        subject();
         const double t2 = thread_seconds();
         seamless_total += t1 - t0;
-        written_total += t2 - t1;
+        written_total += t2 - t1b;
         state.SetIterationTime(t1 - t0);
     }
     set_seamless_loop(0);
@@ -116,17 +133,37 @@ void BM_PasteInsideTheLoop(benchmark::State& state, float pitch) {
     });
 }
 
-// The nine-line reverb: built over two turns of the loop against one pass.
+// The nine-line reverb: built over two turns of the loop against one turn, the lines one
+// by one (argument one_pass 0) or all in one pass (1). Counter x_line_by_line_cut: the
+// seamless build against the cut build with the lines one by one, timed in the same run.
 void BM_ReverbRebuild(benchmark::State& state) {
-    against_as_written(state, [] {
+    const bool one_pass = state.range(0) != 0;
+    against_as_written(state, [one_pass] {
         mixcore::engine().peak_stale = true;
-        rebuild_reverb();
+        if (one_pass) rebuild_in_one_pass();
+        else rebuild_line_by_line();
     });
+    if (!one_pass) return;
+    double seamless_total = 0, line_by_line_total = 0;
+    for (int i = 0; i < 5; ++i) {
+        set_seamless_loop(1);
+        rebuild_in_one_pass();
+        const double t0 = thread_seconds();
+        rebuild_in_one_pass();
+        const double t1 = thread_seconds();
+        set_seamless_loop(0);
+        mixcore::engine().peak_stale = true;
+        rebuild_line_by_line();
+        const double t2 = thread_seconds();
+        seamless_total += t1 - t0;
+        line_by_line_total += t2 - t1;
+    }
+    state.counters["x_line_by_line_cut"] = seamless_total / line_by_line_total;
 }
 
 BENCHMARK_CAPTURE(BM_PasteInsideTheLoop, own_pitch, 1.0f)->UseManualTime();
 BENCHMARK_CAPTURE(BM_PasteInsideTheLoop, pitched, 0.87f)->UseManualTime();
-BENCHMARK(BM_ReverbRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReverbRebuild)->ArgName("one_pass")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

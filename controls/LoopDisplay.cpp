@@ -33,6 +33,13 @@ constexpr int kBorderPx = 2;
 
 const QColor kMagenta(255, 0, 255);
 const QColor kPurple(128, 0, 128);
+const QColor kFeelTick(255, 200, 0);
+
+// -1 for a note played early, 1 for one played late, 0 for one on the grid.
+int feelSign(const clsNoteInfo& note) {
+    const float feel = note.NormPos();
+    return feel < 0.0f ? -1 : (feel > 0.0f ? 1 : 0);
+}
 
 QFont labelFont() {
     QFont font("Small Fonts");
@@ -88,6 +95,8 @@ void LoopDisplay::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks) {
 
     const int cells = Bars_ * TicksPerBar_;
     NoteCounts_.assign(size_t(cells), 0);
+    EarlyCounts_.assign(size_t(cells), 0);
+    LateCounts_.assign(size_t(cells), 0);
     CellRects_.assign(size_t(cells), CellRect{});
     // Cells sit on whole pixels; their rectangles are kept as laid, in twips.
     const float side = float(twips(px(NoteSize_)));
@@ -105,17 +114,25 @@ void LoopDisplay::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks) {
 
 void LoopDisplay::AddNote(const clsNoteInfo& Note1, int16_t Bars, int16_t Beats, int16_t Ticks, bool Refresh,
                           bool RemoveActually) {
+    const int16_t step = RemoveActually ? -1 : 1;
+    const int feel = feelSign(Note1);
     forEachGridPosition(Note1, Bars, Beats, Ticks, [&](GridPosition at) {
         const int index = CellIndex(at.bar, at.beat, at.tick);
         if (index < 0 || index >= cellCount()) return;  // not on this grid
         int16_t& count = NoteCounts_[size_t(index)];
-        count = int16_t(count + (RemoveActually ? -1 : 1));
+        count = int16_t(count + step);
+        if (feel != 0) {
+            int16_t& marked = (feel < 0 ? EarlyCounts_ : LateCounts_)[size_t(index)];
+            marked = int16_t(marked + step);
+        }
     });
     if (Refresh) RefreshNotes();
 }
 
 void LoopDisplay::ClearNotes(bool Refresh) {
     std::fill(NoteCounts_.begin(), NoteCounts_.end(), int16_t(0));
+    std::fill(EarlyCounts_.begin(), EarlyCounts_.end(), int16_t(0));
+    std::fill(LateCounts_.begin(), LateCounts_.end(), int16_t(0));
     if (Refresh) RefreshNotes();
 }
 
@@ -146,6 +163,7 @@ void LoopDisplay::SetMutant(const clsNoteInfo& Note1, int16_t Bars, int16_t Beat
     forEachGridPosition(Note1, Bars, Beats, Ticks, [&](GridPosition at) {
         MutantCells_.push_back(CellIndex(at.bar, at.beat, at.tick));
     });
+    MutantFeel_ = feelSign(Note1);
     MutantsShown_ = true;
     MutantPresent_ = true;
     MutantsMuted_ = false;
@@ -398,6 +416,25 @@ void LoopDisplay::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     for (int cell : OutlinedCells_)
         if (cell >= 0 && cell < cellCount()) p.drawRect(CellGeometry(cell).adjusted(0, 0, -1, -1));
+    paintFeelTicks(p);
+}
+
+QRect LoopDisplay::FeelTickGeometry(int index, bool late) const {
+    const QRect cell = CellGeometry(index);
+    if (!cell.isValid()) return {};
+    // Two pixels wide, half the cell's height, centred on its edge.
+    const int height = std::max(2, cell.height() / 2);
+    const int top = cell.top() + (cell.height() - height) / 2;
+    return late ? QRect(cell.right(), top, 2, height) : QRect(cell.left() - 1, top, 2, height);
+}
+
+void LoopDisplay::paintFeelTicks(QPainter& p) const {
+    for (int j = 0; j < cellCount(); ++j) {
+        if (EarlyCounts_[size_t(j)] > 0) p.fillRect(FeelTickGeometry(j, false), kFeelTick);
+        if (LateCounts_[size_t(j)] > 0) p.fillRect(FeelTickGeometry(j, true), kFeelTick);
+    }
+    if (MutantsShown_ && MutantFeel_ != 0)
+        for (int cell : MutantCells_) p.fillRect(FeelTickGeometry(cell, MutantFeel_ > 0), kFeelTick);
 }
 
 }  // namespace tabulon

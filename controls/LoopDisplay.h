@@ -1,6 +1,8 @@
 // The rhythm as a grid of square cells: one row per bar, one column per tick of a bar. A
 // cell's blue shows how many notes of the audible layers fall on it, magenta markers show
-// the note under review, and a green frame marks the beat that is playing. Clicking a cell
+// the note under review, and a green frame marks the beat that is playing. A note played
+// early or late (its feel) stays in its cell; a small tick at the cell's left or right edge
+// says so. Clicking a cell
 // reports its place; clicking a bar number asks to play the loop from that bar.
 //
 // The display keeps no reference to the rhythm: its owner tells it the structure, feeds it
@@ -91,6 +93,13 @@ public:
     int16_t PlayBeat() const { return PlayBeat_; }
     int16_t PlayTick() const { return PlayTick_; }
     const std::vector<int16_t>& NoteCounts() const { return NoteCounts_; }
+    // How many of a cell's notes are played early, and late.
+    const std::vector<int16_t>& EarlyCounts() const { return EarlyCounts_; }
+    const std::vector<int16_t>& LateCounts() const { return LateCounts_; }
+    // The feel of the note under review: -1 early, 0 on the grid, 1 late.
+    int MutantFeel() const { return MutantFeel_; }
+    // The small tick at a cell's left (early) or right (late) edge.
+    QRect FeelTickGeometry(int index, bool late) const;
     const std::vector<CellRect>& CellRects() const { return CellRects_; }
     // Index of the cell of (bar, beat, tick), each from 1.
     int CellIndex(int bar, int beat, int tick) const { return ((bar - 1) * Beats_ + (beat - 1)) * Ticks_ + (tick - 1); }
@@ -150,6 +159,7 @@ private:
     void updateCursor(const QPoint& pos);
     int cellCount() const { return int(NoteCounts_.size()); }
     void paintLabels(QPainter& p) const;
+    void paintFeelTicks(QPainter& p) const;
 
     int16_t Bars_ = 0;
     int16_t Beats_ = 0;
@@ -159,6 +169,8 @@ private:
     int16_t PlayBeat_ = 1;
     int16_t PlayTick_ = 1;
     std::vector<int16_t> NoteCounts_;
+    std::vector<int16_t> EarlyCounts_;
+    std::vector<int16_t> LateCounts_;
     std::vector<CellRect> CellRects_;
     std::vector<QColor> CellColours_;
     float NoteSize_ = 225;
@@ -168,6 +180,7 @@ private:
     QSize SurfaceSize_;  // logical pixels, border included
 
     std::vector<int> MutantCells_;
+    int MutantFeel_ = 0;
     bool MutantsShown_ = false;
     bool MutantPresent_ = false;
     bool MutantsMuted_ = false;

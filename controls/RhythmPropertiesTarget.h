@@ -24,6 +24,10 @@ public:
     // out again (the title label's length changes).
     virtual void ShowRhythmCaptions(const QString& tempoInfo, const QString& title) = 0;
     virtual void setFileSaved(bool saved) = 0;
+    // The rhythm's swing in percent (0..50), and setting it on every note (ticks 2 and 4
+    // take it, the others go back on the grid). A target without notes has none.
+    virtual int16_t Swing() { return 0; }
+    virtual void setSwing(int16_t /*percent*/) {}
 };
 
 // The text with blanks (only blanks) removed at both ends.

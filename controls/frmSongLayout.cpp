@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextCursor>
 
@@ -79,7 +80,7 @@ frmSongLayout::frmSongLayout(RhythmPropertiesTarget& target, QWidget* parent)
 }
 
 void frmSongLayout::createControls() {
-    setFixedSize(sizeTw(5355, 2475));
+    setFixedSize(sizeTw(5355, 2895));
 
     auto* fraTempo = new QGroupBox(QStringLiteral("Tempo:"), this);
     fraTempo->setGeometry(rectTw(120, 60, 1920, 735));
@@ -105,13 +106,25 @@ void frmSongLayout::createControls() {
     lblTempo_->hide();
 
     auto* fraLayout = new QGroupBox(QStringLiteral("Layout:"), this);
-    fraLayout->setGeometry(rectTw(120, 870, 1920, 1500));
+    fraLayout->setGeometry(rectTw(120, 870, 1920, 1920));
     makeLabel(fraLayout, QStringLiteral("Bars:"), 120, 330, 700);
     cmbBars_ = makeList(fraLayout, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}, 840, 300);
     makeLabel(fraLayout, QStringLiteral("Beats:"), 120, 735, 700);
     cmbBeats_ = makeList(fraLayout, {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 840, 705);
     makeLabel(fraLayout, QStringLiteral("Ticks:"), 120, 1140, 700);
     cmbTicks_ = makeList(fraLayout, {QStringLiteral("3"), QStringLiteral("4")}, 840, 1110);
+    auto* lblSwing = makeLabel(fraLayout, QStringLiteral("Swing:"), 120, 1545, 700);
+    spnSwing_ = new QSpinBox(fraLayout);
+    spnSwing_->setRange(0, 50);
+    spnSwing_->setSuffix(QStringLiteral(" %"));
+    spnSwing_->setGeometry(rectTw(840, 1515, 900, 315));
+    const QString swingTip = QStringLiteral(
+        "Plays every note on ticks 2 and 4 of a beat late by this share of a tick (4 ticks a beat only). "
+        "Applying it replaces the feel of single notes: those on ticks 2 and 4 take the swing, "
+        "all others go back on the grid.");
+    spnSwing_->setToolTip(swingTip);
+    lblSwing->setToolTip(swingTip);
+    spnSwing_->setEnabled(false);
 
     auto* fraDetails = new QGroupBox(QStringLiteral("Details:"), this);
     fraDetails->setGeometry(rectTw(2160, 60, 2160, 2310));
@@ -173,6 +186,11 @@ void frmSongLayout::createControls() {
         connect(list, &QComboBox::activated, this, enable);
         connect(list, &QComboBox::currentIndexChanged, this, enable);
     }
+    connect(cmbTicks_, &QComboBox::currentIndexChanged, this, &frmSongLayout::enableSwing);
+    connect(spnSwing_, &QSpinBox::valueChanged, this, [this, enable] {
+        SwingChanged_ = true;
+        enable();
+    });
     connect(txtTitle_, &QLineEdit::textChanged, this, [this, enable](const QString& text) {
         txtTitle_->setToolTip(text);
         enable();
@@ -205,8 +223,14 @@ void frmSongLayout::PrepareForChange(int16_t bars, int16_t beats, int16_t ticks,
     txtDesc_->setPlainText(TrimBlanks(fromModel(info.Description())));
     setWindowTitle(QStringLiteral(" Change Rhythm Properties"));
     setForNewFile(false);
+    {
+        const QSignalBlocker quiet(spnSwing_);
+        spnSwing_->setValue(target_.Swing());
+    }
+    SwingChanged_ = false;
     // Leaves OK and Apply disabled although the texts above changed.
     SetProps(bars, beats, ticks, tempo);
+    enableSwing();
 }
 
 void frmSongLayout::PrepareForNewRhythm() {
@@ -219,6 +243,12 @@ void frmSongLayout::PrepareForNewRhythm() {
 void frmSongLayout::setForNewFile(bool forNewFile) {
     ForNewFile_ = forNewFile;
     cmdApply_->setVisible(!forNewFile);
+    enableSwing();
+}
+
+// A new rhythm has no notes to swing; a rhythm of 3 ticks a beat has no off-ticks.
+void frmSongLayout::enableSwing() {
+    spnSwing_->setEnabled(!ForNewFile_ && cmbTicks_->currentText() == QStringLiteral("4"));
 }
 
 void frmSongLayout::SetProps(int16_t bars, int16_t beats, int16_t ticks, int16_t tempo) {
@@ -243,6 +273,8 @@ bool frmSongLayout::Apply() {
         if (!target_.NewFile(tempo, bars, beats, ticks)) return false;
     } else {
         target_.ResetStructure(bars, beats, ticks, tempo);
+        if (SwingChanged_ && ticks == 4) target_.setSwing(int16_t(spnSwing_->value()));
+        SwingChanged_ = false;
     }
     cmdApply_->setEnabled(false);
 

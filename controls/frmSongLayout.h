@@ -37,8 +37,8 @@ public:
     explicit frmSongLayout(RhythmPropertiesTarget& target, QWidget* parent = nullptr);
 
     // Change mode: the texts of the target's LoopInfo1 with blanks removed at both ends, the
-    // caption " Change Rhythm Properties", Apply shown, the structure given; OK and Apply
-    // start disabled.
+    // caption " Change Rhythm Properties", Apply shown, the structure given, the target's
+    // swing; OK and Apply start disabled.
     void PrepareForChange(int16_t bars, int16_t beats, int16_t ticks, int16_t tempo);
     // New-rhythm mode: caption " Set Properties for New Rhythm", 1 bar, 4 beats, 4 ticks,
     // tempo 120, the designed texts, Apply hidden and OK enabled.
@@ -52,7 +52,9 @@ public:
     void SetProps(int16_t bars, int16_t beats, int16_t ticks, int16_t tempo);
 
     // Apply: hands the chosen structure to the target (a new rhythm or a rebuild) and stores
-    // the texts as typed. False when the target's NewFile was cancelled (nothing stored).
+    // the texts as typed; a swing the user changed goes to the target after the structure,
+    // when the rhythm has 4 ticks a beat. False when the target's NewFile was cancelled
+    // (nothing stored).
     bool Apply();
 
     // Centred on owner, then pulled inside screen.
@@ -64,6 +66,8 @@ public:
     QComboBox* cmbBars() const { return cmbBars_; }
     QComboBox* cmbBeats() const { return cmbBeats_; }
     QComboBox* cmbTicks() const { return cmbTicks_; }
+    // Swing, 0..50 %: usable in change mode for 4 ticks a beat, greyed otherwise.
+    QSpinBox* spnSwing() const { return spnSwing_; }
     QLineEdit* txtTitle() const { return txtTitle_; }
     QLineEdit* txtAuthor() const { return txtAuthor_; }
     QLineEdit* txtCopyright() const { return txtCopyright_; }
@@ -86,6 +90,7 @@ private:
     void EnableButtons(bool enabled);
     void cmdOK_Click();
     void limitDescription();
+    void enableSwing();
 
     RhythmPropertiesTarget& target_;
     bool ForNewFile_ = false;
@@ -97,6 +102,8 @@ private:
     QComboBox* cmbBars_ = nullptr;
     QComboBox* cmbBeats_ = nullptr;
     QComboBox* cmbTicks_ = nullptr;
+    QSpinBox* spnSwing_ = nullptr;
+    bool SwingChanged_ = false;
     QLineEdit* txtTitle_ = nullptr;
     QLineEdit* txtAuthor_ = nullptr;
     QLineEdit* txtCopyright_ = nullptr;

@@ -1,6 +1,7 @@
 // Allocation and release of the loop's buffers, and the exports that let callers look at
 // them: the master and reverb buffers and the loop-end fade ramp.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,11 @@ constexpr int32_t kFadeEntries = 2 * kFadeFrames;
 template <typename T>
 std::unique_ptr<T[]> zeroed(int32_t entries) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(entries)]());
+}
+
+// The loop buffers are large: calloc hands them out as zero pages straight from the system.
+mixcore::ZeroedArray<int32_t> zeroed_loop(int32_t entries) {
+    return mixcore::ZeroedArray<int32_t>(static_cast<int32_t*>(std::calloc(size_t(entries), sizeof(int32_t))));
 }
 
 // Falls linearly in frame pairs from 440/440 at the first entry pair to exactly 0 at the
@@ -75,8 +81,8 @@ int32_t alloc_buffers(int32_t frames, int32_t beat_frames) {
 
     const int32_t loop_length = 2 * frames;
     const int32_t chunk_length = 2 * beat_frames;
-    e.master_buffer = zeroed<int32_t>(loop_length);
-    e.reverb_buffer = zeroed<int32_t>(loop_length);
+    e.master_buffer = zeroed_loop(loop_length);
+    e.reverb_buffer = zeroed_loop(loop_length);
     e.chunk_buffers[0] = zeroed<int16_t>(chunk_length);
     e.chunk_buffers[1] = zeroed<int16_t>(chunk_length);
     e.fade_ramp = zeroed<float>(kFadeEntries);

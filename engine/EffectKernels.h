@@ -40,8 +40,10 @@ struct ExactGain {
     int32_t apply(int32_t source, int32_t target) const {
         const int64_t product = int64_t{source} * multiplier;
         const int64_t floor = int64_t{target} + (product >> shift);
-        const bool fraction = (product & ((int64_t{1} << shift) - 1)) != 0;
-        return static_cast<int32_t>(floor + (fraction && floor < 0 ? 1 : 0));
+        // Without branches: the signs and fractions of audio follow no pattern to predict.
+        const int64_t fraction = (product & ((int64_t{1} << shift) - 1)) != 0;
+        const int64_t negative = static_cast<int64_t>(static_cast<uint64_t>(floor) >> 63);
+        return static_cast<int32_t>(floor + (fraction & negative));
     }
 };
 
@@ -72,6 +74,20 @@ inline std::optional<ExactGain> exact_gain(float gain) {
     }
     if (shift > 31) return std::nullopt;
     return ExactGain{multiplier, shift};
+}
+
+// The source that a delay line of the given type feeds into the reverb: loop + reverb
+// (type 0), loop only (1), reverb only (2).
+template <int Type>
+int32_t line_source(int32_t master, int32_t reverb) {
+    if constexpr (Type == 0) {
+        // A 32-bit integer sum: wraps like the int32 buffers themselves.
+        return static_cast<int32_t>(static_cast<uint32_t>(master) + static_cast<uint32_t>(reverb));
+    } else if constexpr (Type == 1) {
+        return master;
+    } else {
+        return reverb;
+    }
 }
 
 // Recursive smoothing over interleaved values with `channels` values per frame:

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -11,10 +12,17 @@
 
 namespace mixcore {
 
+// An array from calloc: large ones come as fresh zero pages, with no pass to zero them.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
+
 struct EngineState {
     // Loop buffers, interleaved stereo; loop_length entries each (2 x loop frames).
-    std::unique_ptr<int32_t[]> master_buffer;
-    std::unique_ptr<int32_t[]> reverb_buffer;
+    ZeroedArray<int32_t> master_buffer;
+    ZeroedArray<int32_t> reverb_buffer;
     int32_t loop_length = 0;
 
     // Playback double buffer: two chunks of chunk_length 16-bit values (one beat each).

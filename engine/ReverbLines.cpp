@@ -18,22 +18,10 @@ using mixcore::LineBuffers;
 using mixcore::effects::exact_gain;
 using mixcore::effects::ExactGain;
 using mixcore::effects::ExtendedGain;
+using mixcore::effects::line_source;
 using mixcore::effects::smooth_recursive;
 
 namespace {
-
-// The source that a line of the given type feeds into the reverb.
-template <int Type>
-int32_t line_source(int32_t master, int32_t reverb) {
-    if constexpr (Type == 0) {
-        // A 32-bit integer sum: wraps like the int32 buffers themselves.
-        return static_cast<int32_t>(static_cast<uint32_t>(master) + static_cast<uint32_t>(reverb));
-    } else if constexpr (Type == 1) {
-        return master;
-    } else {
-        return reverb;
-    }
-}
 
 // Targets and reverb sources of one block lie a whole delay apart and never overlap, so the
 // block has no dependency inside it.

@@ -33,6 +33,10 @@ bool begin_turns(EngineState& e) {
     return true;
 }
 
+bool hold_turns(EngineState& e) {
+    return e.master_buffer && e.reverb_buffer && e.loop_length > 0 && allocate_turns(e);
+}
+
 LineBuffers line_buffers(EngineState& e) {
     if (!e.master_buffer || !e.reverb_buffer || e.loop_length <= 0) return {};
     if (e.seamless && (e.turns_reverb || begin_turns(e))) {

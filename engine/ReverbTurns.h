@@ -26,6 +26,11 @@ LineBuffers line_buffers(EngineState& e);
 // no memory is left for the turns; the lines then run over the loop as written.
 bool begin_turns(EngineState& e);
 
+// Makes sure turns are held (their contents undefined when new; the master's two turns are
+// then marked stale), for a build that writes every entry of the reverb's turns itself.
+// Returns false when no memory is left for them.
+bool hold_turns(EngineState& e);
+
 // Copies the second turn into the reverb buffer when lines have run since the last copy.
 // Every reader of the reverb buffer calls it first (set_scale, copy_reverb_buffer).
 void settle_turns(EngineState& e);

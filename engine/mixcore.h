@@ -134,6 +134,20 @@ MIXCORE_API void distort_buffer(int16_t* values, int32_t count, float exponent);
 MIXCORE_API void delay_buffer_clear(void);
 MIXCORE_API void delay_line_execute(int32_t delay, float gain, int32_t type);
 MIXCORE_API void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel);
+/* One delay line of a list: delay in frames, gain, line type, channel 0 left, 1 right,
+ * 2 both. */
+typedef struct mixcore_delay_line {
+    int32_t delay;
+    float gain;
+    int32_t type;
+    int16_t channel;
+} mixcore_delay_line;
+/* Clears the reverb buffer and runs `count` lines over it in order, all in one pass over the
+ * loop: the same buffer, bit for bit, as delay_buffer_clear followed by delay_line_execute
+ * (channel 2) or delay_line_channel for each line, including their edges (a line that would
+ * do nothing alone does nothing here). Also brings the output scale's peak up to date for
+ * the present reverb_amp, in the same pass, so set_reverbamp belongs before it. */
+MIXCORE_API void delay_lines_build(const mixcore_delay_line* lines, int32_t count);
 MIXCORE_API void set_reverbamp(float amp);
 MIXCORE_API void filter_execute(float a, float b, float c, int32_t which);
 MIXCORE_API uint8_t reverb_on(uint8_t flag);

@@ -32,6 +32,7 @@ struct Proposal {
     bool AllBars = false;
     bool AllBeats = false;
     bool AllTicks = false;
+    float NormPos = 0.0f;  // feel: the proposers leave it on the grid (ProposalFeel.h)
     bool operator==(const Proposal&) const = default;
 };
 

@@ -19,20 +19,21 @@ NoteValues NoteValues::Of(const clsNoteInfo& note) {
     v.AllBars = note.AllBars();
     v.AllBeats = note.AllBeats();
     v.AllTicks = note.AllTicks();
+    v.NormPos = note.NormPos();
     return v;
 }
 
 clsNoteInfo& NoteReview::AddProposal(clsTrack& layer, const Proposal& p) {
     layer.RemoveAllMutants(true);
     return layer.AddNoteByPos(p.Bar, p.Beat, p.Tick, p.Volume, p.Pan, 1.0f, p.AllBars, true, p.AllBeats,
-                              p.AllTicks, 0);
+                              p.AllTicks, 0, p.NormPos);
 }
 
 clsNoteInfo& NoteReview::OpenNote(clsTrack& layer, int Position) {
     const NoteValues v = NoteValues::Of(layer.Note(Position));
     layer.RemoveNoteByIndex(Position);
     return layer.AddNoteByPos(v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.PitchRatio, v.AllBars, true, v.AllBeats,
-                              v.AllTicks, Position);
+                              v.AllTicks, Position, v.NormPos);
 }
 
 void NoteReview::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, bool IsNew) {
@@ -71,6 +72,7 @@ clsNoteInfo* NoteReview::RemixNote(clsTrack& layer) {
     note->setAllBars(Values_.AllBars);
     note->setAllBeats(Values_.AllBeats);
     note->setAllTicks(Values_.AllTicks);
+    note->setNormPos(Values_.NormPos);
     layer.RestoreAllMutants();
     return note;
 }

@@ -24,6 +24,7 @@ struct NoteValues {
     bool AllBars = false;
     bool AllBeats = false;
     bool AllTicks = false;
+    float NormPos = 0.0f;  // feel, in ticks from the grid
 
     static NoteValues Of(const clsNoteInfo& note);
     bool operator==(const NoteValues&) const = default;
@@ -63,13 +64,14 @@ public:
     void setAllBars(bool v) { Values_.AllBars = v; }
     void setAllBeats(bool v) { Values_.AllBeats = v; }
     void setAllTicks(bool v) { Values_.AllTicks = v; }
+    void setNormPos(float v) { Values_.NormPos = v; }
 
-    // Slider positions: a volume or pan times 100, rounded half to even; and back.
+    // Slider positions: a volume, pan or feel times 100, rounded half to even; and back.
     static int SliderValueOf(float value);
     static float ValueOfSlider(int position);
 
     // ---- Changes, each out of the loop, changed, back in ---------------------------------
-    // Writes the working copy (place, volume, pan, repeats) into the layer's mutant.
+    // Writes the working copy (place, volume, pan, repeats, feel) into the layer's mutant.
     // Returns the note, or null when the layer has none.
     clsNoteInfo* RemixNote(clsTrack& layer);
     // Silences the mutant (it stays in the layer), or mixes it in again.

@@ -11,6 +11,7 @@
 #include "MidiTrackWriter.h"
 #include "MixRules.h"
 #include "NoteExpansion.h"
+#include "NoteFeel.h"
 #include "Numerics.h"
 #include "PathNames.h"
 #include "RhythmFile.h"
@@ -40,9 +41,10 @@ constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSignature = 0x58;
 
-// One sounding of a note: where it starts and how it is played.
+// One sounding of a note: where it starts and ends and how it is played.
 struct Sounding {
     int32_t tick;
+    int32_t end;
     uint8_t key;
     uint8_t velocity;
     uint8_t pan;
@@ -82,6 +84,8 @@ int importedKeyFor(float pitchRatio) {
 }
 
 // Every sounding of the layer's notes in time order, in note order where times are equal.
+// A sounding lasts one rhythm tick, cut short where the loop ends or where a later sounding
+// of its key starts (a note played late or early can overlap its neighbour).
 std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure& song, int drumKey) {
     const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
     const int32_t tickLength = kMidiTicksPerBeat / ticks;
@@ -97,16 +101,27 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
         const int key = drumKey > 0 ? drumKey : importedKeyFor(note.PitchRatio());
         if (key < 0) continue;
         const uint8_t pan = midiPanFor(appliedPanFor(note.Pan(), window));
+        const int32_t offset = feelOffset(note.NormPos(), double(tickLength));
         forEachGridPosition(note, bars, beats, ticks, [&](GridPosition at) {
             // Where the loop places the position: the same linear grid, a position before
-            // the loop start at its start, one at or past its end not at all.
-            const int32_t tick = ((int32_t(at.bar) - 1) * beats + (int32_t(at.beat) - 1)) * kMidiTicksPerBeat +
-                                 (int32_t(at.tick) - 1) * tickLength;
+            // the loop start at its start, one at or past its end not at all; then the
+            // note's feel, rounded to the nearest MIDI tick, a note moved before the loop's
+            // start sounding at its end.
+            int32_t tick = ((int32_t(at.bar) - 1) * beats + (int32_t(at.beat) - 1)) * kMidiTicksPerBeat +
+                           (int32_t(at.tick) - 1) * tickLength;
             if (tick >= loopEnd) return;
-            out.push_back({std::max(tick, int32_t(0)), uint8_t(key), uint8_t(velocity), pan});
+            tick = std::max(tick, int32_t(0)) + offset;
+            if (tick < 0) tick += loopEnd;
+            out.push_back({tick, tick + tickLength, uint8_t(key), uint8_t(velocity), pan});
         });
     }
     std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.tick < b.tick; });
+    for (size_t i = 0; i < out.size(); ++i) {
+        Sounding& s = out[i];
+        s.end = std::min(s.end, loopEnd);
+        for (size_t j = i + 1; j < out.size() && out[j].tick < s.end; ++j)
+            if (out[j].key == s.key && out[j].tick > s.tick) s.end = out[j].tick;
+    }
     return out;
 }
 
@@ -126,26 +141,28 @@ MidiTrackWriter conductorTrack(const clsSongStructure& song, const LoopInfo& inf
     return track;
 }
 
-// The layer's notes as note-on and note-off pairs one rhythm tick long; at equal times the
-// note-offs go first, so that a note that ends where the next one on its key starts never
-// cuts that one short. With sendPan, a note's pan goes before it whenever it changes.
+// The layer's notes as note-on and note-off pairs; at equal times the note-offs go first,
+// so that a note that ends where the next one on its key starts never cuts that one short.
+// With sendPan, a note's pan goes before it whenever it changes.
 MidiTrackWriter layerTrack(const std::string& name, uint8_t channel, const std::vector<Sounding>& notes,
-                           int32_t tickLength, int32_t loopEnd, bool sendPan) {
+                           int32_t loopEnd, bool sendPan) {
     MidiTrackWriter track;
     track.meta(0, kMetaTrackName, utf8ToLatin1(name));
+    std::vector<const Sounding*> ends;
+    for (const Sounding& note : notes) ends.push_back(&note);
+    std::stable_sort(ends.begin(), ends.end(), [](const Sounding* a, const Sounding* b) { return a->end < b->end; });
     int lastPan = -1;
     size_t off = 0;
     for (const Sounding& note : notes) {
-        for (; off < notes.size() && notes[off].tick + tickLength <= note.tick; ++off)
-            track.channel(notes[off].tick + tickLength, uint8_t(kNoteOff | channel), notes[off].key, 64);
+        for (; off < ends.size() && ends[off]->end <= note.tick; ++off)
+            track.channel(ends[off]->end, uint8_t(kNoteOff | channel), ends[off]->key, 64);
         if (sendPan && note.pan != lastPan) {
             track.channel(note.tick, uint8_t(kControlChange | channel), kPanController, note.pan);
             lastPan = note.pan;
         }
         track.channel(note.tick, uint8_t(kNoteOn | channel), note.key, note.velocity);
     }
-    for (; off < notes.size(); ++off)
-        track.channel(notes[off].tick + tickLength, uint8_t(kNoteOff | channel), notes[off].key, 64);
+    for (; off < ends.size(); ++off) track.channel(ends[off]->end, uint8_t(kNoteOff | channel), ends[off]->key, 64);
     track.end(loopEnd);
     return track;
 }
@@ -168,7 +185,6 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
     if (song.Bars() <= 0 || song.BeatsPerBar() <= 0 || song.TicksPerBeat() <= 0 || song.Tempo() <= 0 ||
         kMidiTicksPerBeat % song.TicksPerBeat() != 0)
         throw std::runtime_error("the rhythm has no shape or tempo that a MIDI file can hold");
-    const int32_t tickLength = kMidiTicksPerBeat / song.TicksPerBeat();
     const int32_t loopEnd = int32_t(song.Bars()) * song.BeatsPerBar() * kMidiTicksPerBeat;
     // The layers heard, with their notes, in layer order.
     struct HeardLayer {
@@ -199,7 +215,7 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
     for (const HeardLayer& layer : heard) {
         const uint8_t channel =
             layer.builtin ? kDrumChannel : kImportChannels[imported++ % std::size(kImportChannels)];
-        tracks.push_back(layerTrack(layer.name, channel, layer.notes, tickLength, loopEnd, !layer.builtin || drumPan));
+        tracks.push_back(layerTrack(layer.name, channel, layer.notes, loopEnd, !layer.builtin || drumPan));
     }
     return standardMidiFile(kMidiTicksPerBeat, tracks);
 }

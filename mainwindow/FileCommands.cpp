@@ -19,6 +19,7 @@
 #include "MessagePrompt.h"
 #include "PathNames.h"
 #include "ReverbPresets.h"
+#include "RhythmSwing.h"
 #include "StatusBar.h"
 #include "TrackController.h"
 #include "WindowHost.h"
@@ -76,6 +77,9 @@ void FileCommands::ShowRhythmCaptions(const QString& tempoInfo, const QString& t
 }
 
 void FileCommands::setFileSaved(bool saved) { host_.setFileSaved(saved); }
+
+int16_t FileCommands::Swing() { return CurrentSwing(host_); }
+void FileCommands::setSwing(int16_t percent) { SetSwing(host_, percent); }
 
 // ---- New ---------------------------------------------------------------------------------
 

@@ -86,6 +86,8 @@ public:
     LoopInfo& LoopInfo1() override;
     void ShowRhythmCaptions(const QString& tempoInfo, const QString& title) override;
     void setFileSaved(bool saved) override;
+    int16_t Swing() override;
+    void setSwing(int16_t percent) override;
 
     // " Tabulon - " + the file name of CurrentFile.
     QString Caption() const;

@@ -7,7 +7,9 @@
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
 #include "NoteReview.h"
+#include "ProposalFeel.h"
 #include "RandomSource.h"
+#include "RhythmSwing.h"
 #include "TrackController.h"
 #include "WindowHost.h"
 #include "clsNoteInfo.h"
@@ -46,7 +48,8 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     // The shape is read afresh: the draws depend on it.
     const clsSongStructure& song = Host_.Song();
     const RhythmShape shape{song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()};
-    const Proposal proposal = Proposer_->Propose(track, shape, options(), Random_);
+    Proposal proposal = Proposer_->Propose(track, shape, options(), Random_);
+    GiveProposalFeel(proposal, shape.TicksPerBeat, CurrentSwing(Host_), Humanise_, Random_);
     clsNoteInfo& note = NoteReview::AddProposal(track, proposal);
     Host_.ReverbMonitor().setMasterChanged(true);
     showForReview(layer, note, layers.AddInfoShowing());

@@ -32,6 +32,11 @@ public:
     void setOptionsSource(std::function<ProposalOptions()> source) { Options_ = std::move(source); }
     ProposalOptions options() const;
 
+    // "Humanise Proposals": each proposal comes slightly loose (ProposalFeel.h). Off by
+    // default; the window's option sets it.
+    void setHumanise(bool on) { Humanise_ = on; }
+    bool humanise() const { return Humanise_; }
+
 public slots:
     // A new note on layer (numbered from 1): a pending review is resolved first and every
     // mutant left on the layer is removed.
@@ -57,6 +62,7 @@ private:
     NoteProposer* Proposer_;
     RandomSource& Random_;
     std::function<ProposalOptions()> Options_;
+    bool Humanise_ = false;
 };
 
 }  // namespace tabulon

@@ -130,8 +130,9 @@ void frmMutant::buildControls() {
     cmdDestroyNote_->setToolTip("Delete this note");
     cmdDestroyNote_->setEnabled(false);
 
+    // The Feel row sits between Balance and Multiply; everything below it moves down 300.
     const char* const captions[3] = {"Volume:", "Balance:", "Multiply:"};
-    const int tops[3] = {630, 930, 1230};
+    const int tops[3] = {630, 930, 1530};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(captions[i], this);
         label->setObjectName(QStringLiteral("Label1_%1").arg(i));
@@ -158,6 +159,25 @@ void frmMutant::buildControls() {
     sldPan_->setThumbWidth(120);
     sldPan_->setBorderStyle(0);
 
+    lblFeel_ = new QLabel("Feel:", this);
+    lblFeel_->setObjectName("lblFeel");
+    lblFeel_->setGeometry(rectTw(120, 1230, 600, 210));
+    lblFeel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    sldFeel_ = new Slider(this);
+    sldFeel_->setObjectName("sldFeel");
+    // 780 twips: the thumb's travel is an even number of pixels (44 at 100 %), so that the
+    // mouse reaches the middle, 0, and the quarters exactly.
+    sldFeel_->setGeometry(rectTw(780, 1200, 780, 240));
+    sldFeel_->setMin(-50);
+    sldFeel_->setMax(50);
+    sldFeel_->setVal(0);
+    sldFeel_->setThumbWidth(120);
+    sldFeel_->setBorderStyle(0);
+    const QString feelTip = QStringLiteral("Early ... Late: plays this note up to half a tick (50 %) before or after "
+                                           "its place, 0 in the middle");
+    sldFeel_->setToolTip(feelTip);
+    lblFeel_->setToolTip(feelTip);
+
     auto repeatBox = [this](const char* name, const char* caption, const char* tip, int top) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(name);
@@ -166,13 +186,13 @@ void frmMutant::buildControls() {
         connect(box, &QCheckBox::clicked, this, &frmMutant::onRepeatClicked);
         return box;
     };
-    chkAllBars_ = repeatBox("chkAllBars", "Bars", "Places note in multiple bars", 1200);
-    chkAllBeats_ = repeatBox("chkAllBeats", "Beats", "Places note on multiple beats", 1425);
-    chkAllTicks_ = repeatBox("chkAllTicks", "Ticks", "Places note on multiple ticks", 1650);
+    chkAllBars_ = repeatBox("chkAllBars", "Bars", "Places note in multiple bars", 1500);
+    chkAllBeats_ = repeatBox("chkAllBeats", "Beats", "Places note on multiple beats", 1725);
+    chkAllTicks_ = repeatBox("chkAllTicks", "Ticks", "Places note on multiple ticks", 1950);
 
     fraLayer_ = new QGroupBox("Layer", this);
     fraLayer_->setObjectName("fraLayer");
-    fraLayer_->setGeometry(rectTw(60, 1500, 615, 375));
+    fraLayer_->setGeometry(rectTw(60, 1800, 615, 375));
     lblLayer_ = new QLabel(fraLayer_);
     lblLayer_->setObjectName("lblLayer");
     lblLayer_->setAlignment(Qt::AlignCenter);
@@ -180,7 +200,7 @@ void frmMutant::buildControls() {
 
     cmdCancel_ = new QPushButton("Cancel", this);
     cmdCancel_->setObjectName("cmdCancel");
-    cmdCancel_->setGeometry(rectTw(300, 1980, 1095, 375));
+    cmdCancel_->setGeometry(rectTw(300, 2280, 1095, 375));
 
     picNewLayerInfo_ = buildHintPanel();
 
@@ -195,6 +215,10 @@ void frmMutant::buildControls() {
     });
     connect(sldPan_, &Slider::changed, this, [this](int32_t) {
         Review_.setPan(NoteReview::ValueOfSlider(sldPan_->Val()));
+        RemixNote();
+    });
+    connect(sldFeel_, &Slider::changed, this, [this](int32_t) {
+        Review_.setNormPos(NoteReview::ValueOfSlider(sldFeel_->Val()));
         RemixNote();
     });
 }
@@ -246,6 +270,7 @@ void frmMutant::loadControls() {
     const NoteValues& v = Review_.Values();
     sldVolume_->setVal(NoteReview::SliderValueOf(v.Volume));
     sldPan_->setVal(NoteReview::SliderValueOf(v.Pan));
+    sldFeel_->setVal(NoteReview::SliderValueOf(v.NormPos));
     chkAllBars_->setChecked(v.AllBars);
     chkAllBeats_->setChecked(v.AllBeats);
     chkAllTicks_->setChecked(v.AllTicks);
@@ -378,6 +403,8 @@ void frmMutant::setReviewControlsEnabled(bool enabled) {
     for (QLabel* label : Label1_) label->setEnabled(enabled);
     sldVolume_->setEnabled(enabled);
     sldPan_->setEnabled(enabled);
+    lblFeel_->setEnabled(enabled);
+    sldFeel_->setEnabled(enabled);
     chkAllBeats_->setEnabled(enabled);
     chkAllTicks_->setEnabled(enabled);
     cmdKeepNote_->setEnabled(enabled);

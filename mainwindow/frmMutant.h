@@ -40,8 +40,8 @@ class frmMutant : public QWidget {
     Q_OBJECT
 public:
     // Outer sizes of the window in twips, title bar and border included.
-    static constexpr int kNewHeight = 2355;
-    static constexpr int kOldHeight = 2835;
+    static constexpr int kNewHeight = 2655;
+    static constexpr int kOldHeight = 3135;
     static constexpr int kWideWidth = 3540;
     static constexpr int kNarrowWidth = 1785;
 
@@ -109,6 +109,9 @@ public:
     QLabel* Label1(int index) const { return Label1_.at(size_t(index)); }
     Slider* sldVolume() const { return sldVolume_; }
     Slider* sldPan() const { return sldPan_; }
+    // The note's feel: -50 (half a tick early) .. +50 (half a tick late), 0 on the grid.
+    QLabel* lblFeel() const { return lblFeel_; }
+    Slider* sldFeel() const { return sldFeel_; }
     QCheckBox* chkAllBars() const { return chkAllBars_; }
     QCheckBox* chkAllBeats() const { return chkAllBeats_; }
     QCheckBox* chkAllTicks() const { return chkAllTicks_; }
@@ -167,6 +170,8 @@ private:
     std::array<QLabel*, 3> Label1_;
     Slider* sldVolume_;
     Slider* sldPan_;
+    QLabel* lblFeel_;
+    Slider* sldFeel_;
     QCheckBox* chkAllBars_;
     QCheckBox* chkAllBeats_;
     QCheckBox* chkAllTicks_;

@@ -30,6 +30,7 @@
 #include "MidiExportCommand.h"
 #include "NoteEditMenu.h"
 #include "PlaybackWatchdog.h"
+#include "HumaniseOption.h"
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
 #include "UndoHistory.h"
@@ -772,6 +773,11 @@ void frmTabulon::wireMidiExport() {
 void frmTabulon::wireProposerChoice() {
     mnuGuidedProposals = Proposers_->addMenuItem(*mnuOptions, mnuSingleNotes);
     if (Proposals_ != nullptr) Proposals_->setProposer(*Proposers_);
+    // "&Humanise Proposals" under it: loosens what either proposer proposes.
+    if (Proposals_ != nullptr) {
+        Humanise_ = std::make_unique<HumaniseOption>(*Proposals_);
+        mnuHumaniseProposals = Humanise_->addMenuItem(*mnuOptions, mnuGuidedProposals);
+    }
 }
 
 // ---- Window commands, keys, layout ------------------------------------------------------

@@ -42,6 +42,7 @@ class frmMutant;
 class GroupCheck;
 class MidiExportCommand;
 class ProposerChoice;
+class HumaniseOption;
 class SeamlessLoopOption;
 class HelpWindow;
 class RandomSource;
@@ -164,6 +165,7 @@ public:
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
+    QAction* mnuHumaniseProposals = nullptr;
     QAction* mnuExplain = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuContents = nullptr;
@@ -307,6 +309,7 @@ private:
     std::unique_ptr<MidiExportCommand> MidiExport_;
     std::unique_ptr<ProposerChoice> Proposers_;
     std::unique_ptr<SeamlessLoopOption> SeamlessLoop_;
+    std::unique_ptr<HumaniseOption> Humanise_;
     QPointer<HelpWindow> Help_;
 
     // Note proposals and their review.

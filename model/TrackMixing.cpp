@@ -9,6 +9,7 @@
 #include "MixRules.h"
 #include "ModelErrors.h"
 #include "NoteExpansion.h"
+#include "NoteFeel.h"
 #include "Numerics.h"
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
@@ -36,8 +37,12 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     // The layer's shaped sample: the loaded one itself while the shape is plain.
     const int16_t* samples = ShapedData().data();
     const int32_t count = ShapedCount();
+    // Where a note moved before the loop's start goes depends on the engine's loop mode;
+    // whoever switches the mode takes the notes out before and puts them back after, so
+    // removal always finds the frames the note went in at.
+    const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        int32_t position = song.GetAbsPos(at.bar, at.beat, at.tick, note.NormPos());
+        const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
         paste_buffer(samples, count, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
@@ -121,6 +126,16 @@ void clsTrack::RepasteApplied(bool remove) {
         if (note->IsApplied()) checkPaste(*note, note->AppliedVolume(), note->AppliedPan());
     for (const auto& note : ExistingNotes_)
         if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
+}
+
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) {
+    const bool mixed = IsAdded_ && note.IsApplied();
+    if (mixed) {
+        checkPaste(note, note.AppliedVolume(), note.AppliedPan());
+        PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
+    }
+    note.setNormPos(normPos);
+    if (mixed) PasteNote(note, note.AppliedVolume(), note.AppliedPan());
 }
 
 void clsTrack::RemoveAllMutants(bool Permanent) {

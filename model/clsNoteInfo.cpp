@@ -1,8 +1,10 @@
 #include "clsNoteInfo.h"
 
+#include <cstring>
 #include <string>
 
 #include "ModelErrors.h"
+#include "NoteFeel.h"
 #include "RhythmFile.h"
 
 namespace tabulon {
@@ -22,12 +24,17 @@ void clsNoteInfo::setRootBar(int16_t v) { RootBar_ = gridValue(v, "RootBar"); }
 void clsNoteInfo::setBeat(int16_t v) { Beat_ = gridValue(v, "Beat"); }
 void clsNoteInfo::setTick(int16_t v) { Tick_ = gridValue(v, "Tick"); }
 
+void clsNoteInfo::setNormPos(float v) {
+    NormPos_ = clampFeel(v);
+    std::memcpy(&StoredNormPos_, &NormPos_, 4);
+}
+
 void clsNoteInfo::OpenObject(RhythmFile& file) {
     // Read the whole record first, so that a truncated record leaves the note untouched.
     uint8_t rootBar = file.readByte();
     uint8_t beat = file.readByte();
     uint8_t tick = file.readByte();
-    float normPos = file.readFloat();
+    const uint32_t normPosBits = uint32_t(file.readInt32());
     int32_t reserved1 = file.readInt32();
     int32_t reserved2 = file.readInt32();
     bool allBeats = file.readBool();
@@ -41,7 +48,10 @@ void clsNoteInfo::OpenObject(RhythmFile& file) {
     RootBar_ = rootBar;
     Beat_ = beat;
     Tick_ = tick;
-    NormPos_ = normPos;
+    float normPos;
+    std::memcpy(&normPos, &normPosBits, 4);
+    NormPos_ = clampFeel(normPos);
+    StoredNormPos_ = normPosBits;
     NoteReserved1_ = reserved1;
     NoteReserved2_ = reserved2;
     AllBeats_ = allBeats;
@@ -57,7 +67,7 @@ void clsNoteInfo::SaveObject(RhythmFile& file) const {
     file.writeByte(RootBar_);
     file.writeByte(Beat_);
     file.writeByte(Tick_);
-    file.writeFloat(NormPos_);
+    file.writeInt32(int32_t(StoredNormPos_));
     file.writeInt32(NoteReserved1_);
     file.writeInt32(NoteReserved2_);
     file.writeBool(AllBeats_);

@@ -33,8 +33,12 @@ public:
     void setPan(float v) { Pan_ = v; }
     float PitchRatio() const { return PitchRatio_; }
     void setPitchRatio(float v) { PitchRatio_ = v; }
+    // The note's feel, its offset from the grid in ticks (NoteFeel.h), always within
+    // -0.5..+0.5: a value read from a file is clamped (not a number gives 0), and a write
+    // is clamped the same way. A value read and never written goes back to the file with
+    // the very bits it was read with.
     float NormPos() const { return NormPos_; }
-    void setNormPos(float v) { NormPos_ = v; }
+    void setNormPos(float v);
     bool IsApplied() const { return IsApplied_; }
     void setIsApplied(bool v) { IsApplied_ = v; }
     float AppliedVolume() const { return AppliedVolume_; }
@@ -58,6 +62,7 @@ private:
     uint8_t Beat_ = 0;
     uint8_t Tick_ = 0;
     float NormPos_ = 0.0f;
+    uint32_t StoredNormPos_ = 0;  // the bits SaveObject writes: as read, or as last written
     int32_t NoteReserved1_ = 0;
     int32_t NoteReserved2_ = 0;
     bool AllBeats_ = false;

@@ -66,7 +66,8 @@ public:
     void setMetronomeOn(bool on);
 
     // The frame at which grid position (Bar, Beat, Tick) starts, clamped into the loop.
-    // sNormPos is carried for the note being placed and does not affect the result.
+    // sNormPos is carried for the note being placed and does not affect the result: the
+    // note's offset from its grid position is added by notePasteFrame (NoteFeel.h).
     int32_t GetAbsPos(int16_t Bar, int16_t Beat, int16_t Tick, float sNormPos = 0.0f) const;
 
     // Sets the shape and tempo and allocates a fresh, silent loop. The new loop holds no

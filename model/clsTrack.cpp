@@ -193,7 +193,7 @@ void clsTrack::RemoveNoteByIndex(int Index) {
 
 clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
                                     float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
-                                    bool AllTicks, int NotePosition) {
+                                    bool AllTicks, int NotePosition, float NormPos) {
     const int count = int(ExistingNotes_.size());
     if (NotePosition < 0 || NotePosition > count + 1)
         throw NoteIndexError("a new note cannot become note " + std::to_string(NotePosition) + " of " +
@@ -212,6 +212,7 @@ clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, flo
     created->setIsMutant(IsMutant);
     created->setAllBeats(AllBeats);
     created->setAllTicks(AllTicks);
+    created->setNormPos(NormPos);
     if (IsAdded_)
         checkPaste(*created, appliedVolumeFor(Volume_, sVolume), appliedPanFor(sPan, panWindowFor(Pan_)));
 

@@ -72,10 +72,10 @@ public:
     // Takes note Index (1-based) out of the mix and removes it.
     void RemoveNoteByIndex(int Index);
     // Creates a note, inserts it (0: append; n >= 1: it becomes note n) and mixes it in.
-    // Returns the new note.
+    // NormPos is its feel (0: on the grid). Returns the new note.
     clsNoteInfo& AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
                               float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
-                              bool AllTicks, int NotePosition);
+                              bool AllTicks, int NotePosition, float NormPos = 0.0f);
 
     // Replaces every note by copies of notes (their mix bookkeeping cleared). Called while
     // the layer is mixed out, like VerifyNotes; mixing the layer in pastes them.
@@ -100,6 +100,9 @@ public:
     // as it is: taken out under one engine mode (seamless loop) and put back under another,
     // the layer is then mixed as that mode mixes it.
     void RepasteApplied(bool remove);
+    // Gives one of the layer's notes another feel (NormPos): a note in the mix leaves it
+    // with its old feel and comes back with the new one.
+    void SetNoteFeel(clsNoteInfo& note, float normPos);
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected

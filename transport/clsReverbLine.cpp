@@ -31,4 +31,9 @@ void clsReverbLine::Apply(int32_t UnitDelay) {
     else delay_line_channel(delay, Decay_, ReverbType_, iChannel_);
 }
 
+bool clsReverbLine::Describe(int32_t UnitDelay, mixcore_delay_line& line) const {
+    line = {DelayFrames(UnitDelay), Decay_, ReverbType_, iChannel_};
+    return true;
+}
+
 }  // namespace tabulon

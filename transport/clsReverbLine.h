@@ -13,6 +13,7 @@ public:
     void Init(float DelayUnits, float Decay, int32_t ReverbType, int16_t iChannel, bool IsFilter,
               bool UseUnits);
     void Apply(int32_t UnitDelay) override;
+    bool Describe(int32_t UnitDelay, mixcore_delay_line& line) const override;
 
     // The delay in frames this line uses for a tick of UnitDelay frames.
     int32_t DelayFrames(int32_t UnitDelay) const;

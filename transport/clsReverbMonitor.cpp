@@ -1,6 +1,7 @@
 #include "clsReverbMonitor.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ProgressIndicator.h"
 #include "clsReverbLine.h"
@@ -28,13 +29,23 @@ void clsReverbMonitor::AddReverb(float DelayUnits, float Decay, int32_t ReverbTy
 }
 
 void clsReverbMonitor::UpdateReverb(ProgressIndicator& StatusBar1, int32_t UnitDelay) {
+    // The weight goes first: the one-pass build scans the output's peak for it as it goes.
+    set_reverbamp(wetvolume_);
     if (ReverbOn_) {
         StatusBar1.Max_Let(int16_t(lines_.size() + 1), "Initializing reverb...");
-        delay_buffer_clear();
-        StatusBar1.Advance();
-        for (const auto& line : lines_) {
-            line->Apply(UnitDelay);
+        std::vector<mixcore_delay_line> described(lines_.size());
+        bool all = true;
+        for (size_t i = 0; i < lines_.size() && all; ++i) all = lines_[i]->Describe(UnitDelay, described[i]);
+        if (all) {
+            delay_lines_build(described.data(), int32_t(described.size()));
+            for (size_t i = 0; i <= lines_.size(); ++i) StatusBar1.Advance();
+        } else {
+            delay_buffer_clear();
             StatusBar1.Advance();
+            for (const auto& line : lines_) {
+                line->Apply(UnitDelay);
+                StatusBar1.Advance();
+            }
         }
     } else {
         // Switching off cleared the buffer already.
@@ -42,7 +53,6 @@ void clsReverbMonitor::UpdateReverb(ProgressIndicator& StatusBar1, int32_t UnitD
         StatusBar1.Advance();
     }
     MasterChanged_ = false;
-    set_reverbamp(wetvolume_);
     set_scale();
     StatusBar1.Advance();
 }

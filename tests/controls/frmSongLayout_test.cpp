@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 #include "LoopInfo.h"
 #include "RhythmPropertiesTarget.h"
@@ -44,6 +46,10 @@ struct RecordingTarget : RhythmPropertiesTarget {
         titleCaption = title;
     }
     void setFileSaved(bool s) override { saved = s; }
+    int16_t swing = 0;
+    std::vector<int16_t> swingsSet;
+    int16_t Swing() override { return swing; }
+    void setSwing(int16_t percent) override { swingsSet.push_back(percent); }
 };
 
 QStringList items(QComboBox* list) {
@@ -80,6 +86,7 @@ private slots:
     void placement();
     void showsCentredOnItsOwner();
     void helpAsksForContext30AndStaysOpen();
+    void swingShowsTheRhythmsAndAppliesOnlyWhenChanged();
     void labelsAndFieldsFitTheirTexts();
 };
 
@@ -376,6 +383,48 @@ void SongLayoutTest::helpAsksForContext30AndStaysOpen() {
     QCOMPARE(help.at(0).at(0).toInt(), 30);
     QVERIFY(dialog.isVisible());
     QVERIFY(!target.reset.has_value());
+}
+
+// The swing box shows the rhythm's swing, is greyed for 3 ticks a beat and for a new
+// rhythm, and reaches the rhythm only when the user changed it, after the structure.
+void SongLayoutTest::swingShowsTheRhythmsAndAppliesOnlyWhenChanged() {
+    RecordingTarget target;
+    target.swing = 20;
+    frmSongLayout dialog(target);
+    dialog.PrepareForChange(1, 4, 4, 120);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSpinBox* swing = dialog.spnSwing();
+    QCOMPARE(swing->value(), 20);
+    QVERIFY(swing->isEnabled());
+    QVERIFY(!dialog.cmdApply()->isEnabled());
+    QVERIFY(swing->toolTip().contains(QStringLiteral("replaces")));
+
+    QTest::keyClicks(dialog.txtTitle(), QStringLiteral("x"));
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+    QVERIFY(target.reset.has_value());
+    QVERIFY2(target.swingsSet.empty(), "an untouched swing leaves every note's feel alone");
+
+    swing->setFocus();
+    swing->selectAll();
+    QTest::keyClicks(swing, QStringLiteral("33"));
+    QCOMPARE(swing->value(), 33);
+    QVERIFY(dialog.cmdApply()->isEnabled());
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);
+    QCOMPARE(target.swingsSet, std::vector<int16_t>{33});
+    QTest::mouseClick(dialog.cmdApply(), Qt::LeftButton);  // disabled: nothing again
+    QCOMPARE(target.swingsSet.size(), size_t(1));
+
+    pick(dialog.cmbTicks(), QStringLiteral("3"));
+    QVERIFY(!swing->isEnabled());
+    swing->setValue(40);
+    QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+    QCOMPARE(target.reset->ticks, int16_t(3));
+    QVERIFY2(target.swingsSet.size() == 1, "no swing for 3 ticks a beat");
+
+    frmSongLayout fresh(target);
+    fresh.PrepareForNewRhythm();
+    QVERIFY(!fresh.spnSwing()->isEnabled());
 }
 
 // In the font in use every label shows its whole text, each detail field starts right of

@@ -191,6 +191,56 @@ private slots:
         QCOMPARE(display.CellColor(0), QColor(Qt::black));
     }
 
+    // A note played early or late stays in its cell, counted there, with a small yellow
+    // tick at the cell's left (early) or right (late) edge; taking it off clears the tick.
+    // The note under review shows its own.
+    void earlyAndLateNotesAreTickedAtTheCellsEdge() {
+        LoopDisplay display;
+        shape(display, 1, 4, 4);
+        const QColor tick(255, 200, 0);
+        clsNoteInfo late = note(1, 2, 2, false, true);  // every beat, tick 2
+        late.setNormPos(0.33f);
+        clsNoteInfo early = note(1, 1, 1);
+        early.setNormPos(-0.1f);
+        display.AddNote(late, 1, 4, 4, false, false);
+        display.AddNote(early, 1, 4, 4, false, false);
+        display.AddNote(note(1, 1, 1), 1, 4, 4, true, false);
+        QCOMPARE(display.NoteCounts()[0], int16_t(2));
+        QCOMPARE(display.EarlyCounts()[0], int16_t(1));
+        QCOMPARE(display.LateCounts()[0], int16_t(0));
+        for (int beat = 1; beat <= 4; ++beat) QCOMPARE(display.LateCounts()[size_t(4 * beat - 3)], int16_t(1));
+
+        QList<QPoint> expected;
+        auto add = [&](const QRect& r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) expected << QPoint(x, y);
+        };
+        add(display.FeelTickGeometry(0, false));
+        for (int beat = 1; beat <= 4; ++beat) add(display.FeelTickGeometry(4 * beat - 3, true));
+        auto sorted = [](QList<QPoint> points) {
+            std::sort(points.begin(), points.end(),
+                      [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+            return points;
+        };
+        QCOMPARE(sorted(pixelsOf(display.grab().toImage(), tick)), sorted(expected));
+        QVERIFY(display.FeelTickGeometry(0, false).left() < display.CellGeometry(0).left());
+        QVERIFY(display.FeelTickGeometry(1, true).right() > display.CellGeometry(1).right());
+
+        display.AddNote(late, 1, 4, 4, true, true);
+        display.AddNote(early, 1, 4, 4, true, true);
+        QVERIFY(pixelsOf(display.grab().toImage(), tick).isEmpty());
+        QCOMPARE(display.NoteCounts()[0], int16_t(1));
+
+        clsNoteInfo mutant = note(1, 3, 4);
+        mutant.setNormPos(0.5f);
+        display.SetMutant(mutant, 1, 4, 4);
+        QCOMPARE(display.MutantFeel(), 1);
+        const QRect mark = display.FeelTickGeometry(display.CellIndex(1, 3, 4), true);
+        QCOMPARE(pixelsOf(display.grab().toImage(), tick).size(), mark.width() * mark.height());
+        display.ClearMutants();
+        QVERIFY(pixelsOf(display.grab().toImage(), tick).isEmpty());
+    }
+
     void mutantMarkersAndCellClicks() {
         LoopDisplay display;
         shape(display, 2, 3, 4);

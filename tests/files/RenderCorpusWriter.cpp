@@ -1,7 +1,8 @@
 // Writes the documents that CI renders in every build (compiler, optimisation level) and
 // compares byte for byte: the test suite's sample documents, and rhythms of built-in sounds
 // whose notes cover full and fractional volumes, hard and partial pans, pitch ratios on and
-// off the binary grid, every reverb preset, and layers whose sounds are shaped.
+// off the binary grid, every reverb preset, notes played early and late, and layers whose
+// sounds are shaped.
 // Usage: render_corpus_writer FOLDER (prints the path of each document written)
 #include <cstdio>
 #include <exception>
@@ -97,6 +98,26 @@ std::vector<std::string> writeBuiltinDocuments(const std::string& folder) {
                                {"CONGHI2", 0.6f, -0.5f, {{2, 3, 2, 0.7f, 0.4f, 0.85f, false, false, false}}, {100, 0, 80, 0}},
                                {"KICK4", 0.9f, 0.0f, {{1, 1, 1, 1.0f, 0.0f, 1.0f, true, false, false}}, {100, 0, 0, 65}},
                                {"TAMBOURI", 0.5f, 0.6f, {{1, 4, 2, 0.6f, -0.6f, 1.1f, true, false, true}}, {60, 25, 40, 30}}}));
+    }
+    {
+        // Notes played early and late: a swung hihat, a laid-back snare, and a kick half a
+        // tick early on the loop's first tick, which wraps round the loop's end.
+        TestRhythm rhythm(2, 4, 4, 131);
+        rhythm.Info.setTitle("Feel");
+        rhythm.Options.ReverbOn = true;
+        rhythm.Options.ReverbTypeIndex = 1;
+        clsTrack& hihat = rhythm.addBuiltin("CHHAT1");
+        hihat.setVolume(0.6f);
+        for (int16_t tick = 1; tick <= 4; ++tick)
+            hihat.AddNoteByPos(1, 1, tick, 0.5f, 0.2f, 1.0f, true, false, true, false, 0, tick % 2 == 0 ? 0.33f : 0.0f);
+        clsTrack& snare = rhythm.addBuiltin("SNARE1");
+        snare.AddNoteByPos(1, 2, 1, 0.8f, -0.1f, 1.0f, true, false, false, false, 0, 0.17f);
+        snare.AddNoteByPos(2, 4, 3, 0.45f, 0.3f, 1.1f, false, false, false, false, 0, -0.29f);
+        clsTrack& kick = rhythm.addBuiltin("KICK1");
+        kick.AddNoteByPos(1, 1, 1, 0.9f, 0.0f, 1.0f, true, false, false, false, 0, -0.5f);
+        kick.AddNoteByPos(2, 3, 2, 0.7f, 0.0f, 1.0f, false, false, false, false, 0, 0.5f);
+        rhythm.save(folder + "/feel.tbn");
+        paths.push_back(folder + "/feel.tbn");
     }
     return paths;
 }

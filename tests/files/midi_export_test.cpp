@@ -346,5 +346,53 @@ TEST_F(MidiExport, EveryBuiltinInstrumentHasAPercussionKey) {
     EXPECT_EQ(findMidiDrumKey("NOSUCH"), nullptr);
 }
 
+// A note's feel moves it by its share of a rhythm tick, rounded to the nearest MIDI tick;
+// a note moved before the loop's start sounds at its end, and a note that runs into the
+// next one on its key ends where that one starts.
+TEST_F(MidiExport, NotesSitAtTheirFeelRoundedToTheMidiTick) {
+    struct Planned {
+        int16_t beat, tick;
+        float feel;
+    };
+    struct FeelCase {
+        std::string what;
+        int16_t ticks;
+        std::vector<Planned> notes;
+        std::vector<std::pair<int64_t, int64_t>> onOff;  // in time order
+    } cases[] = {
+        {"on the grid", 4, {{2, 2, 0.0f}}, {{600, 720}}},
+        {"a quarter late and early", 4, {{2, 2, 0.25f}, {3, 3, -0.25f}}, {{630, 750}, {1170, 1290}}},
+        {"0.33 of 120 is 39.6", 4, {{1, 3, 0.33f}}, {{280, 400}}},
+        {"three ticks a beat", 3, {{2, 2, 0.25f}, {4, 3, 0.5f}}, {{680, 840}, {1840, 1920}}},
+        {"early on the first cell", 4, {{1, 1, -0.5f}}, {{1860, 1920}}},
+        {"late into the next note", 4, {{2, 1, 0.25f}, {2, 2, -0.25f}}, {{510, 570}, {570, 690}}},
+    };
+    for (const FeelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestRhythm rhythm(1, 4, c.ticks, 120);
+        clsTrack& track = rhythm.addBuiltin("KICK3");
+        for (const Planned& n : c.notes)
+            track.SetNoteFeel(track.AddNoteByPos(1, n.beat, n.tick, 1.0f, 0.0f, 1.0f, true, false, false, false, 0),
+                              n.feel);
+        std::vector<LayerToSave> layers = rhythm.layersToSave();
+        exportDocumentMidi(rhythm.Song, rhythm.Info, layers, folder / "feel.mid");
+        const MidiFile file = readMidiFile(readBytes(folder / "feel.mid"));
+        ASSERT_EQ(file.tracks.size(), 2u);
+        std::vector<int64_t> ons, offs;
+        for (const MidiEvent& e : file.tracks[1].events) {
+            if (isNoteOn(e)) ons.push_back(e.tick);
+            if (isNoteOff(e)) offs.push_back(e.tick);
+        }
+        std::vector<int64_t> expectedOns, expectedOffs;
+        for (const auto& [on, off] : c.onOff) {
+            expectedOns.push_back(on);
+            expectedOffs.push_back(off);
+        }
+        EXPECT_EQ(ons, expectedOns);
+        EXPECT_EQ(offs, expectedOffs);
+        EXPECT_EQ(file.tracks[1].events.back().tick, 1920) << "the track still ends at the loop's end";
+    }
+}
+
 }  // namespace
 }  // namespace tabulon::testing

@@ -41,7 +41,7 @@ private:
 };
 
 inline Proposal proposalOf(const clsNoteInfo& n) {
-    return {n.RootBar(), n.Beat(), n.Tick(), n.Volume(), n.Pan(), n.AllBars(), n.AllBeats(), n.AllTicks()};
+    return {n.RootBar(), n.Beat(), n.Tick(), n.Volume(), n.Pan(), n.AllBars(), n.AllBeats(), n.AllTicks(), n.NormPos()};
 }
 
 }  // namespace tabulon::testing

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "GroupCheck.h"
+#include "HumaniseOption.h"
 #include "HostDouble.h"
 #include "NoteEditMenu.h"
 #include "ProposalCommands.h"
@@ -398,6 +399,103 @@ private slots:
         QVERIFY(s.review.cmdKeepNote()->isEnabled());
     }
 
+    // The Feel slider moves the note early or late in the loop as volume does, the loop
+    // display marks it at the cell's edge, and Cancel on an existing note restores its feel.
+    void feelSliderMovesTheNote() {
+        Session s;
+        s.host.setStructure(1, 4, 4);
+        s.host.addLayer("KICK1");
+        clsTrack& t = s.track(1);
+        s.proposeOn(1);
+        clsNoteInfo* note = t.MutantNote();
+        QVERIFY(note);
+        const std::vector<int32_t> onGrid = masterLoop();
+        Slider& feel = *s.review.sldFeel();
+        QCOMPARE(feel.Val(), 0);
+        QCOMPARE(feel.Min(), -50);
+        QCOMPARE(feel.Max(), 50);
+        QVERIFY(s.review.lblFeel()->toolTip().startsWith("Early ... Late"));
+        LoopDisplay& d = s.host.PosDisplay1();
+
+        const int starts = s.host.starts;
+        dragSliderTo(feel, 25);
+        QCOMPARE(note->NormPos(), 0.25f);
+        QVERIFY(masterLoop() != onGrid);
+        QCOMPARE(s.host.starts, starts + 1);
+        QCOMPARE(d.MutantFeel(), 1);
+        dragSliderTo(feel, -25);
+        QCOMPARE(note->NormPos(), -0.25f);
+        QCOMPARE(d.MutantFeel(), -1);
+        dragSliderTo(feel, 0);
+        QCOMPARE(masterLoop(), onGrid);
+        QCOMPARE(d.MutantFeel(), 0);
+
+        dragSliderTo(feel, 25);
+        const std::vector<int32_t> late = masterLoop();
+        QTest::mouseClick(s.review.cmdKeepNote(), Qt::LeftButton);
+        QCOMPARE(masterLoop(), late);
+        const size_t cell = size_t(d.CellIndex(note->RootBar(), note->Beat(), note->Tick()));
+        QCOMPARE(d.LateCounts()[cell], int16_t(1));
+        QCOMPARE(d.EarlyCounts()[cell], int16_t(0));
+
+        s.notes.mnuNote_Click(0);
+        QCOMPARE(feel.Val(), 25);
+        QCOMPARE(d.LateCounts()[cell], int16_t(0));  // under review: no longer counted
+        dragSliderTo(feel, -50);
+        QCOMPARE(t.Note(1).NormPos(), -0.5f);
+        QTest::mouseClick(s.review.cmdCancel(), Qt::LeftButton);
+        QCOMPARE(t.Note(1).NormPos(), 0.25f);
+        QCOMPARE(masterLoop(), late);
+        QCOMPARE(d.LateCounts()[cell], int16_t(1));
+
+        s.proposeOn(1);
+        QVERIFY(feel.isEnabled());
+        QTest::mouseClick(s.review.ncbMutantOff(), Qt::LeftButton);
+        QVERIFY2(!feel.isEnabled() && !s.review.lblFeel()->isEnabled(), "a muted note cannot be moved");
+        QTest::mouseClick(s.review.ncbMutantOff(), Qt::LeftButton);
+        QVERIFY(feel.isEnabled());
+    }
+
+    // "Humanise Proposals": off by default; switched on through its menu item it is
+    // remembered, and each proposal then takes two draws after its own: the feel and the
+    // volume. A proposal on an off-tick of a swinging rhythm starts from the swing.
+    void humanisedProposalsDrawFeelAndVolumeAfterTheProposal() {
+        {
+            Session s;
+            HumaniseOption option(s.proposals);
+            QMenu menu;
+            QAction* item = option.addMenuItem(menu, nullptr);
+            QCOMPARE(item->text(), QString("&Humanise Proposals"));
+            QVERIFY(!item->isChecked());
+            QVERIFY(!s.proposals.humanise());
+            item->trigger();
+            QVERIFY(s.proposals.humanise());
+            QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("Options/HumaniseProposals").toString(),
+                     QString("True"));
+        }
+        Session s;
+        HumaniseOption option(s.proposals);
+        QVERIFY2(s.proposals.humanise(), "remembered from the last session");
+        s.host.setStructure(2, 4, 4);
+        s.host.addLayer("KICK1");
+        clsTrack& t = s.track(1);
+        // A swing of 20 %: every note already on an off-tick plays a fifth of a tick late.
+        t.AddNoteByPos(1, 1, 2, 0.5f, 0.0f, 1.0f, true, false, false, false, 0, 0.2f);
+        t.AddNoteByPos(1, 1, 4, 0.5f, 0.0f, 1.0f, true, false, false, false, 0, 0.2f);
+        ReferenceDraws reference(12345);
+        for (int i = 0; i < 10; ++i) {
+            s.proposeOn(1);
+            Proposal want = reference.propose(2, 4, 4, {});
+            const double swing = want.Tick % 2 == 0 ? double(0.2f) : 0.0;
+            want.NormPos = float(swing + (2.0 * reference.next() - 1.0) * 0.06);
+            want.Volume = float(double(want.Volume) * (1.0 + (2.0 * reference.next() - 1.0) * 0.08));
+            const clsNoteInfo* note = t.MutantNote();
+            QVERIFY(note);
+            QVERIFY2(proposalOf(*note) == want, qPrintable(QString("proposal %1").arg(i)));
+        }
+        QCOMPARE(double(s.random.next()), reference.next());
+    }
+
     // The window's shape: sizes by kind of note and hint, the Cancel button only for an
     // existing note, tooltips, slider values, and the Bars box off in a one-bar rhythm
     // (also after unmuting).
@@ -409,7 +507,7 @@ private slots:
         s.proposeOn(1);
         frmMutant& w = s.review;
         QCOMPARE(w.WidthTwips(), 3540);
-        QCOMPARE(w.HeightTwips(), 2355);
+        QCOMPARE(w.HeightTwips(), 2655);
         QVERIFY(w.picNewLayerInfo()->isVisible());
         QVERIFY2(w.cmdCancel()->geometry().top() >= w.height(), "Cancel lies below a new note's window");
         QVERIFY(w.cmdCancel()->isHidden());
@@ -440,7 +538,7 @@ private slots:
         t.Note(1).setVolume(0.47f);
         s.notes.mnuNote_Click(0);
         QCOMPARE(w.WidthTwips(), 1785);
-        QCOMPARE(w.HeightTwips(), 2835);
+        QCOMPARE(w.HeightTwips(), 3135);
         QVERIFY(!w.picNewLayerInfo()->isVisible());
         QVERIFY(w.cmdCancel()->geometry().bottom() < w.height());
         QVERIFY(w.cmdCancel()->isVisible());

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "FileCommands.h"
 #include "LoopInfo.h"
 #include "PropertiesCommand.h"
+#include "clsTrack.h"
+#include "mixcore.h"
 #include "frmSongLayout.h"
 
 using namespace tabulon;
@@ -28,6 +31,20 @@ void whenDialogShows(const std::function<void(frmSongLayout&)>& act) {
         act(*dialog);
         if (dialog->isVisible()) dialog->reject();
     });
+}
+
+std::vector<int32_t> masterLoop() {
+    std::vector<int32_t> loop(size_t(copy_master_buffer(nullptr, 0)));
+    copy_master_buffer(loop.data(), int32_t(loop.size()));
+    return loop;
+}
+
+// Types a swing into the dialog's box as a user does and presses OK.
+void typeSwing(frmSongLayout& dialog, const QString& percent) {
+    dialog.spnSwing()->setFocus();
+    dialog.spnSwing()->selectAll();
+    QTest::keyClicks(dialog.spnSwing(), percent);
+    QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
 }
 
 }  // namespace
@@ -144,6 +161,45 @@ private slots:
         QCOMPARE(host.docLayers.Strip(1).Track().Note(1).RootBar(), int16_t(2));
         QVERIFY(host.playing);
         QCOMPARE(host.starts, startsBefore + 2);  // once for each Apply (OK applies too)
+    }
+
+    // Swing: the box shows the rhythm's swing; a new one moves every note on ticks 2 and 4
+    // late by that share of a tick and puts every other note back on the grid, in the loop
+    // too, and marks the rhythm changed; a swing of 0 gives the straight loop back.
+    void swingTheCurrentRhythm() {
+        DocumentHostDouble host;
+        FileCommands files(host);
+        files.NewFileOnStart();
+        host.addBuiltin("CHHAT1");
+        clsTrack& hihat = host.docLayers.Strip(1).Track();
+        for (int16_t beat = 1; beat <= 4; ++beat)
+            for (int16_t tick = 1; tick <= 4; ++tick)
+                hihat.AddNoteByPos(1, beat, tick, 0.5f, 0.0f, 1.0f, true, false, false, false, 0);
+        const std::vector<int32_t> straight = masterLoop();
+        hihat.SetNoteFeel(hihat.Note(1), -0.1f);
+        host.saved = true;
+        PropertiesCommand properties(host, files);
+
+        int shown = -1;
+        whenDialogShows([&](frmSongLayout& dialog) {
+            shown = dialog.spnSwing()->value();
+            QVERIFY(dialog.spnSwing()->isEnabled());
+            typeSwing(dialog, "33");
+        });
+        properties.PropertiesCommandClick();
+        QCOMPARE(shown, 0);
+        for (const auto& note : hihat.ExistingNotes())
+            QCOMPARE(note->NormPos(), note->Tick() % 2 == 0 ? 0.33f : 0.0f);
+        QVERIFY(masterLoop() != straight);
+        QVERIFY(!host.bFileSaved());
+
+        whenDialogShows([&](frmSongLayout& dialog) {
+            shown = dialog.spnSwing()->value();
+            typeSwing(dialog, "0");
+        });
+        properties.PropertiesCommandClick();
+        QCOMPARE(shown, 33);
+        QCOMPARE(masterLoop(), straight);
     }
 };
 

@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]", "-",
-                                                         "&Normal Notes", "&Single Notes", "&Guided Proposals [x]", "-",
-                                                         "&Explain Options"}));
+                                                         "&Normal Notes", "&Single Notes", "&Guided Proposals [x]",
+                                                         "&Humanise Proposals", "-", "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
                  (QStringList{"&Off [x]", "-", "1 Tick Delay", "3 Tick Delay", "Multiple Delay"}));
         QCOMPARE(captionsOf(w->mnuHelp), (QStringList{"&Contents", "&Show Tips on Startup [x]", "-", "&About Tabulon",

@@ -69,7 +69,7 @@ TEST(NoteRecord, ReadsEveryFieldAndWritesItBackUnchanged) {
     EXPECT_EQ(note.RootBar(), 2);
     EXPECT_EQ(note.Beat(), 3);
     EXPECT_EQ(note.Tick(), 4);
-    EXPECT_EQ(note.NormPos(), 0.75f);
+    EXPECT_EQ(note.NormPos(), 0.5f) << "a feel beyond half a tick is clamped; the file keeps 0.75";
     EXPECT_EQ(note.NoteReserved1(), 0x12345678);
     EXPECT_EQ(note.NoteReserved2(), -1);
     EXPECT_TRUE(note.AllBeats());

@@ -1,0 +1,19 @@
+// The rhythm's swing as the window holds it: read from the notes of every layer, and set on
+// every layer at once, the notes moving in the loop and the loop display marking them.
+#pragma once
+
+#include <cstdint>
+
+namespace tabulon {
+
+class WindowHost;
+
+// The swing the properties dialog shows, 0..50 %.
+int16_t CurrentSwing(WindowHost& host);
+
+// Gives every note on an off-tick the swing and every other note no feel, as one change of
+// the loop (stopped and restarted if it played) and of the document; nothing happens when
+// no note changes or the rhythm cannot swing.
+void SetSwing(WindowHost& host, int16_t percent);
+
+}  // namespace tabulon

@@ -1,0 +1,36 @@
+#include "NoteFeel.h"
+
+#include <cmath>
+
+#include "Numerics.h"
+#include "clsSongStructure.h"
+
+namespace tabulon {
+
+float clampFeel(float normPos) {
+    if (std::isnan(normPos)) return 0.0f;
+    if (normPos < kEarliestFeel) return kEarliestFeel;
+    if (normPos > kLatestFeel) return kLatestFeel;
+    return normPos;
+}
+
+int32_t feelOffset(float normPos, double tickLength) {
+    const float feel = clampFeel(normPos);
+    if (feel == 0.0f) return 0;
+    return roundHalfEven(double(feel) * tickLength);
+}
+
+double framesPerTick(const clsSongStructure& song) {
+    const int16_t ticksInLoop = checkedMul16(checkedMul16(song.BeatsPerBar(), song.Bars()), song.TicksPerBeat());
+    return double(song.LoopLength()) / double(ticksInLoop);
+}
+
+int32_t notePasteFrame(const clsSongStructure& song, GridPosition at, float normPos, bool seamless) {
+    const int32_t grid = song.GetAbsPos(at.bar, at.beat, at.tick, normPos);
+    if (clampFeel(normPos) == 0.0f) return grid;
+    const int32_t frame = grid + feelOffset(normPos, framesPerTick(song));
+    if (frame >= 0) return frame;
+    return seamless ? frame + song.LoopLength() : 0;
+}
+
+}  // namespace tabulon
