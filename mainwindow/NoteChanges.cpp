@@ -25,7 +25,7 @@ void NoteInsertion::apply(bool forward) {
     if (forward == Inserts_) {
         const NoteValues& v = Values_;
         track.AddNoteByPos(v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.PitchRatio, v.AllBars, false, v.AllBeats,
-                           v.AllTicks, Position_);
+                           v.AllTicks, Position_, v.NormPos);
     } else {
         track.RemoveNoteByIndex(Position_);
     }
@@ -51,6 +51,7 @@ void NoteEdit::Rewrite(clsTrack& layer, int position, const NoteValues& values) 
     note.setAllBars(values.AllBars);
     note.setAllBeats(values.AllBeats);
     note.setAllTicks(values.AllTicks);
+    note.setNormPos(values.NormPos);
     layer.RestoreAllMutants();
     note.setIsMutant(false);
 }

@@ -944,7 +944,7 @@ void frmTabulon::wireEvolution() {
     if (Proposers_) Proposals_->setProposer(*Proposers_);
     frmMutant_->setReviewAgain([this](int layer, const NoteValues& v) {
         Proposals_->ReviewProposal(layer, Proposal{v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.AllBars, v.AllBeats,
-                                                   v.AllTicks});
+                                                   v.AllTicks, v.NormPos});
     });
     // Undo and redo from the review window too.
     frmMutant_->addAction(mnuUndo);

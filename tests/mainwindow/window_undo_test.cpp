@@ -136,6 +136,7 @@ class WindowUndoTest : public QObject {
             u.w->Proposals().AddNoteToLayer(layer);
             UndoWindow::drag(u.review().sldVolume(), pick(101));
             if (pick(2)) UndoWindow::drag(u.review().sldPan(), pick(201) - 100);
+            if (pick(2)) UndoWindow::drag(u.review().sldFeel(), pick(101) - 50);
             if (pick(2) && u.w->Song().Bars() > 1) QTest::mouseClick(u.review().chkAllBars(), Qt::LeftButton);
             if (pick(2)) {
                 LoopDisplay& display = u.w->PosDisplay1();
@@ -154,6 +155,7 @@ class WindowUndoTest : public QObject {
                 QTest::mouseClick(u.review().cmdDestroyNote(), Qt::LeftButton);
             } else {
                 UndoWindow::drag(u.review().sldVolume(), pick(101));
+                if (pick(2)) UndoWindow::drag(u.review().sldFeel(), pick(101) - 50);
                 QTest::mouseClick(u.review().cmdKeepNote(), Qt::LeftButton);
             }
             break;
