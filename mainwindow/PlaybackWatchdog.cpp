@@ -17,6 +17,7 @@ int64_t PlaybackWatchdog::nowMs() {
 
 void PlaybackWatchdog::watch(int beatMs) {
     LimitMs_ = beatMs + kMarginMs;
+    DeviceReported_.store(false);
     LastReportMs_.store(nowMs());
     Timer_->start();
 }
@@ -25,10 +26,14 @@ void PlaybackWatchdog::release() { Timer_->stop(); }
 
 bool PlaybackWatchdog::watching() const { return Timer_->isActive(); }
 
-void PlaybackWatchdog::reportArrived() { LastReportMs_.store(nowMs()); }
+void PlaybackWatchdog::reportArrived() {
+    LastReportMs_.store(nowMs());
+    DeviceReported_.store(true);
+}
 
 void PlaybackWatchdog::check() {
-    if (nowMs() - LastReportMs_.load() <= LimitMs_) return;
+    const int limit = DeviceReported_.load() ? LimitMs_ : LimitMs_ - kMarginMs + kStartGraceMs;
+    if (nowMs() - LastReportMs_.load() <= limit) return;
     release();
     emit deviceStopped();
 }

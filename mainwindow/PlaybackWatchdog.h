@@ -20,10 +20,14 @@ public:
     // as stopped, and how often that is checked.
     static constexpr int kMarginMs = 750;
     static constexpr int kCheckMs = 100;
+    // Before the device's first report a start may take longer: a sound server buffers up to
+    // a couple of seconds before the first beat is heard.
+    static constexpr int kStartGraceMs = 4000;
 
     explicit PlaybackWatchdog(QObject* parent);
 
-    // Starts watching a loop whose beats last beatMs; the start counts as its first report.
+    // Starts watching a loop whose beats last beatMs; the start counts as its first report,
+    // and the device's first report may take the start grace longer than a beat.
     void watch(int beatMs);
     // Stops watching: the loop was stopped on purpose.
     void release();
@@ -42,6 +46,7 @@ private:
     QTimer* Timer_;
     int LimitMs_ = 0;
     std::atomic<int64_t> LastReportMs_{0};
+    std::atomic<bool> DeviceReported_{false};
 };
 
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/WaveDevice.h"
 #include "playback_support.h"
@@ -62,6 +63,28 @@ TEST_F(SoundCard, LoopReportsItsBeatsInOrder) {
     seen.resize(10);
     EXPECT_EQ(seen, (std::vector<Report>{{999999, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}}));
     EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
+    EXPECT_FALSE(loop_device_open());
+}
+
+// The sound server dies while the loop plays and is started again: once the loop has been
+// stopped, the next start opens the device afresh and plays. The shell commands that kill and
+// start the server come from TABULON_KILL_SOUND_SERVER and TABULON_START_SOUND_SERVER.
+TEST_F(SoundCard, LoopPlaysAgainAfterTheServerRestarts) {
+    const char* kill = std::getenv("TABULON_KILL_SOUND_SERVER");
+    const char* start = std::getenv("TABULON_START_SOUND_SERVER");
+    if (kill == nullptr || start == nullptr) GTEST_SKIP() << "no sound server to restart";
+    make_loop(2, 2, 4410);
+    ASSERT_EQ(play_start(2, 2), 0) << "Couldn't open wave output device.";
+    ASSERT_TRUE(reports().wait_for(4));
+    ASSERT_EQ(std::system(kill), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    play_stop();
+    ASSERT_EQ(std::system(start), 0);
+
+    const std::size_t before = reports().snapshot().size();
+    ASSERT_EQ(play_start(2, 2), 0) << "Couldn't open wave output device.";
+    ASSERT_TRUE(reports().wait_for(before + 6)) << "the new stream never played";
+    play_stop();
     EXPECT_FALSE(loop_device_open());
 }
 

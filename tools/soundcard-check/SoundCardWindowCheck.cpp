@@ -1,7 +1,7 @@
 // The window on the sound card (MIXCORE_AUDIO unset) when the sound server dies while the
 // loop plays: the window stops the loop and says so once, and once the server is back Play
 // opens the device afresh. The shell commands that kill and start the server come from
-// TABULON_KILL_SOUND_SERVER and TABULON_START_SOUND_SERVER (.ci/soundcard sets the first).
+// TABULON_KILL_SOUND_SERVER and TABULON_START_SOUND_SERVER (.ci/soundcard sets both).
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -42,8 +42,6 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(w.messages.texts.size(), size_t(1));
 
-        // Playing again once the server is back is checked only when asked for: PortAudio
-        // on ALSA's pulse plugin opens a new stream but it never plays (see the notes).
         if (qEnvironmentVariableIsEmpty("TABULON_START_SOUND_SERVER")) return;
         QVERIFY(runShell("TABULON_START_SOUND_SERVER"));
         beats = 0;
