@@ -4,24 +4,22 @@
 #include <cstdlib>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace mixcore {
 
 namespace {
 
-// Arrays from this size on are mapped, aligned to it: the size of a huge page on x86-64.
+// The size of a huge page on x86-64: mapped arrays start on one and fill whole ones.
 constexpr size_t kHuge = size_t{2} << 20;
+// Arrays from this size on are mapped.
+constexpr size_t kMapped = size_t{256} << 10;
 
-size_t mapped_bytes(size_t bytes) {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
-}
+size_t mapped_bytes(size_t bytes) { return (bytes + kHuge - 1) / kHuge * kHuge; }
 
 }  // namespace
 
 void* map_zeroed(size_t bytes) {
-    if (bytes < kHuge) return std::calloc(bytes > 0 ? bytes : 1, 1);
+    if (bytes < kMapped) return std::calloc(bytes > 0 ? bytes : 1, 1);
     const size_t used = mapped_bytes(bytes);
     const size_t span = used + kHuge;  // room to align the start to a huge page
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -38,7 +36,7 @@ void* map_zeroed(size_t bytes) {
 
 void LargeArrayDeleter::operator()(void* p) const {
     if (p == nullptr) return;
-    if (bytes < kHuge) std::free(p);
+    if (bytes < kMapped) std::free(p);
     else munmap(p, mapped_bytes(bytes));
 }
 

@@ -1,6 +1,6 @@
 // Large zeroed arrays for the loop buffers, mapped straight from the system: fresh pages are
 // zero, so no pass clears them, and where the system offers huge pages the array asks for
-// them, so that the first touch of a long loop costs a few faults instead of thousands.
+// them (whole ones), so that the first touch of a loop costs a few faults, not thousands.
 // Small arrays come from calloc.
 #pragma once
 
