@@ -266,6 +266,17 @@ QRect LoopDisplay::BarLabelGeometry(int index) const {
     return QRect(left, px(kBarLabelTopTw + pitch * index), SurfaceGeometry().left() - left, px(kLabelSideTw));
 }
 
+void LoopDisplay::setOutlinedCells(std::vector<int> cells) {
+    OutlinedCells_ = std::move(cells);
+    update();
+}
+
+void LoopDisplay::setCellToolTips(std::vector<QString> tips) { CellToolTips_ = std::move(tips); }
+
+QString LoopDisplay::CellToolTip(int index) const {
+    return index >= 0 && size_t(index) < CellToolTips_.size() ? CellToolTips_[size_t(index)] : QString();
+}
+
 QString LoopDisplay::BarToolTip(int index) {
     return QStringLiteral("Start playing rhythm from Bar ") + QString::number(index + 1);
 }
@@ -335,6 +346,11 @@ bool LoopDisplay::event(QEvent* event) {
             QToolTip::showText(help->globalPos(), BarToolTip(bar), this, BarLabelGeometry(bar));
             return true;
         }
+        const int cell = cellAt(help->pos());
+        if (!CellToolTip(cell).isEmpty()) {
+            QToolTip::showText(help->globalPos(), CellToolTip(cell), this, CellGeometry(cell));
+            return true;
+        }
         QToolTip::hideText();
     }
     return QWidget::event(event);
@@ -396,6 +412,10 @@ void LoopDisplay::paintEvent(QPaintEvent*) {
         const QColor colour = MutantColor();
         for (int cell : MutantCells_) p.fillRect(CellGeometry(cell), colour);
     }
+    p.setPen(Qt::white);
+    p.setBrush(Qt::NoBrush);
+    for (int cell : OutlinedCells_)
+        if (cell >= 0 && cell < cellCount()) p.drawRect(CellGeometry(cell).adjusted(0, 0, -1, -1));
     paintFeelTicks(p);
 }
 

@@ -111,6 +111,14 @@ public:
     // Cells marked as playing.
     std::vector<int> PlayMarks() const;
 
+    // Cells outlined in white (the selected layer's, repeats included); the brightness of
+    // the cells stays as the counts give it.
+    void setOutlinedCells(std::vector<int> cells);
+    const std::vector<int>& OutlinedCells() const { return OutlinedCells_; }
+    // Each cell's tooltip (the layers that sound there), by cell index; empty: none.
+    void setCellToolTips(std::vector<QString> tips);
+    QString CellToolTip(int index) const;
+
     // Where things are, in logical pixels of the control.
     QRect SurfaceGeometry() const;
     QRect CellGeometry(int index) const;
@@ -180,6 +188,8 @@ private:
     QCursor MoveNoteCursor_;
 
     std::vector<PlayMark> PlayMarks_;
+    std::vector<int> OutlinedCells_;
+    std::vector<QString> CellToolTips_;
     int PressedBar_ = -1;
 
     RandomSource* Random_ = nullptr;

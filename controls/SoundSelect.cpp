@@ -25,6 +25,7 @@ SoundSelect::SoundSelect(QWidget* parent) : QWidget(parent) {
         QAction* item = family->addAction(QString::fromUtf8(instrument.caption.data(), qsizetype(instrument.caption.size())));
         const QString key = QString::fromUtf8(instrument.key.data(), qsizetype(instrument.key.size()));
         item->setObjectName("mnu" + key);
+        item->setCheckable(true);
         // The caption is read from the item when it is chosen, as the menu shows it then.
         connect(item, &QAction::triggered, this,
                 [this, item, key] { emit ClickSelect(RequestingTrack_, key, item->text(), true); });
@@ -45,6 +46,17 @@ void SoundSelect::PopMenus(int16_t RequestingTrack, QWidget* Form1, float, float
     QPoint topRight(px(PopupRight), px(PopupTop));
     if (Form1) topRight = Form1->mapToGlobal(topRight);
     mnuBuiltIn_->popup(QPoint(topRight.x() - mnuBuiltIn_->sizeHint().width(), topRight.y()));
+}
+
+void SoundSelect::MarkCurrent(const QString& key) {
+    for (QAction* item : mnuBuiltIn_->findChildren<QAction*>())
+        if (item->isCheckable()) item->setChecked(item->objectName() == "mnu" + key);
+}
+
+QString SoundSelect::MarkedKey() const {
+    for (QAction* item : mnuBuiltIn_->findChildren<QAction*>())
+        if (item->isCheckable() && item->isChecked()) return item->objectName().mid(3);
+    return QString();
 }
 
 void SoundSelect::resizeEvent(QResizeEvent*) { Command1_->setGeometry(0, 0, width(), height()); }

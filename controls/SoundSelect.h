@@ -24,6 +24,11 @@ public:
     // The menu "&BuiltIn": one submenu per family, a separator, "Import WAV File ...", a
     // separator and "Shape...".
     QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
+    // Marks the built-in instrument with this key as the current one (a check mark on its
+    // item); an empty or unknown key marks none.
+    void MarkCurrent(const QString& key);
+    // The key of the marked instrument, empty when none is.
+    QString MarkedKey() const;
     // "Shape...": opens the requesting layer's shape dialog; enabled by the owner for a strip
     // that carries an instrument.
     QAction* mnuShape() const { return mnuShape_; }

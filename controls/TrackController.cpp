@@ -301,12 +301,18 @@ void TrackController::rememberChoice() {
     PreviousChoice_ = {Loaded_, TrackName_, lblName_->toolTip(), ImportedImage_};
 }
 
-void TrackController::UndoInstrumentChoice() {
-    ImportedImage_ = PreviousChoice_.image;
-    TrackName_ = PreviousChoice_.name;
+void TrackController::UndoInstrumentChoice() { ShowInstrument(PreviousChoice_); }
+
+TrackController::ShownChoice TrackController::ShownInstrument() const {
+    return {Loaded_, TrackName_, lblName_->toolTip(), ImportedImage_};
+}
+
+void TrackController::ShowInstrument(const ShownChoice& shown) {
+    ImportedImage_ = shown.image;
+    TrackName_ = shown.name;
     showName();
-    setNameToolTip(PreviousChoice_.toolTip);
-    setLoaded(PreviousChoice_.loaded);
+    setNameToolTip(shown.toolTip);
+    setLoaded(shown.loaded);
 }
 
 void TrackController::setWidth(float twipsWide) {

@@ -81,6 +81,18 @@ public:
     // flag, imported image): the owner could not load the new sound after all.
     void UndoInstrumentChoice();
 
+    // The instrument as the strip shows it: loaded flag, name, tooltip, imported image.
+    struct ShownChoice {
+        bool loaded = false;
+        QString name;
+        QString toolTip;
+        std::shared_ptr<const std::vector<uint8_t>> image;
+    };
+    ShownChoice ShownInstrument() const;
+    // What the strip showed before the last accepted choice.
+    const ShownChoice& PreviousInstrument() const { return PreviousChoice_; }
+    // Shows an instrument taken earlier (an undone or redone instrument change).
+    void ShowInstrument(const ShownChoice& shown);
     // Shows or hides the small mark beside the name that tells the layer's sound is shaped,
     // with the values in its tooltip; called whenever the layer's shape may have changed.
     void ShowShape();
@@ -161,12 +173,6 @@ private:
     float Width_ = 6735;
     float Spacer_ = 60;
     std::shared_ptr<const std::vector<uint8_t>> ImportedImage_;
-    struct ShownChoice {
-        bool loaded = false;
-        QString name;
-        QString toolTip;
-        std::shared_ptr<const std::vector<uint8_t>> image;
-    };
     ShownChoice PreviousChoice_;
 
     QLabel* lblNumber_;

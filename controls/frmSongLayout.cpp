@@ -96,6 +96,14 @@ void frmSongLayout::createControls() {
     lblTempo_->setAlignment(Qt::AlignCenter);
     lblTempo_->setToolTip(QStringLiteral("Beats Per Minute"));
     lblTempo_->setGeometry(rectTw(1320, 300, 480, 315));
+    // The tempo can be typed too: a spin box in the label's place, kept in step with the
+    // scroll bar (the label still follows the value, hidden behind it).
+    spnTempo_ = new QSpinBox(fraTempo);
+    spnTempo_->setRange(80, 160);
+    spnTempo_->setValue(120);
+    spnTempo_->setToolTip(QStringLiteral("Beats Per Minute"));
+    spnTempo_->setGeometry(rectTw(1260, 300, 600, 315));
+    lblTempo_->hide();
 
     auto* fraLayout = new QGroupBox(QStringLiteral("Layout:"), this);
     fraLayout->setGeometry(rectTw(120, 870, 1920, 1920));
@@ -170,8 +178,10 @@ void frmSongLayout::createControls() {
     auto enable = [this] { EnableButtons(true); };
     connect(sldTempo_, &QScrollBar::valueChanged, this, [this, enable](int value) {
         lblTempo_->setText(QString::number(value));
+        spnTempo_->setValue(value);
         enable();
     });
+    connect(spnTempo_, &QSpinBox::valueChanged, sldTempo_, &QScrollBar::setValue);
     for (QComboBox* list : {cmbBars_, cmbBeats_, cmbTicks_}) {
         connect(list, &QComboBox::activated, this, enable);
         connect(list, &QComboBox::currentIndexChanged, this, enable);

@@ -62,6 +62,7 @@ public:
 
     QScrollBar* sldTempo() const { return sldTempo_; }
     QLabel* lblTempo() const { return lblTempo_; }
+    QSpinBox* spnTempo() const { return spnTempo_; }
     QComboBox* cmbBars() const { return cmbBars_; }
     QComboBox* cmbBeats() const { return cmbBeats_; }
     QComboBox* cmbTicks() const { return cmbTicks_; }
@@ -97,6 +98,7 @@ private:
 
     QScrollBar* sldTempo_ = nullptr;
     QLabel* lblTempo_ = nullptr;
+    QSpinBox* spnTempo_ = nullptr;
     QComboBox* cmbBars_ = nullptr;
     QComboBox* cmbBeats_ = nullptr;
     QComboBox* cmbTicks_ = nullptr;

@@ -22,9 +22,9 @@ std::unique_ptr<T[]> zeroed(int32_t entries) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(entries)]());
 }
 
-// The loop buffers are large: calloc hands them out as zero pages straight from the system.
-mixcore::ZeroedArray<int32_t> zeroed_loop(int32_t entries) {
-    return mixcore::ZeroedArray<int32_t>(static_cast<int32_t*>(std::calloc(size_t(entries), sizeof(int32_t))));
+// The loop buffers are large: zero pages straight from the system, with no pass to zero them.
+mixcore::LargeArray<int32_t> zeroed_loop(int32_t entries) {
+    return mixcore::large_zeroed<int32_t>(size_t(entries));
 }
 
 // Falls linearly in frame pairs from 440/440 at the first entry pair to exactly 0 at the
@@ -41,6 +41,8 @@ void fill_fade_ramp(float* ramp) {
 void release_all() {
     auto& e = engine();
     mixcore::release_turns(e);
+    e.line_rings = {};
+    e.lane_kept = {};
     e.master_buffer.reset();
     e.reverb_buffer.reset();
     e.chunk_buffers[0].reset();

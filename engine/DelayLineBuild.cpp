@@ -1,7 +1,9 @@
 // The reverb built by a whole list of delay lines in one pass over the loop, with the
 // output's peak scanned as each block of the new reverb leaves the lines. A seamless loop's
 // lines run over two turns of the loop in one pass of twice the length, as its separate
-// line passes do (ReverbTurns.h).
+// line passes do (ReverbTurns.h). A last one-frame feedback line (every preset ends with
+// one) runs afterwards over the whole stream in lanes (OneFrameLanes.h), and the peak is
+// then scanned after it.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -10,6 +12,7 @@
 
 #include "DelayLineRunner.h"
 #include "EngineState.h"
+#include "OneFrameLanes.h"
 #include "PeakScan.h"
 #include "ReverbTurns.h"
 
@@ -77,25 +80,40 @@ void delay_lines_build(const mixcore_delay_line* lines, int32_t count) {
     // turns stay held, as the separate passes leave them, and the second becomes the reverb.
     const bool circular = e.seamless && mixcore::hold_turns(e);
     try {
-        const std::vector<mixcore_delay_line> acting =
+        std::vector<mixcore_delay_line> acting =
             acting_lines(lines, count, circular ? 2 * loop_frames : loop_frames);
-        DelayLineRunner runner(acting.data(), int32_t(acting.size()));
+        std::optional<mixcore_delay_line> last;
+        if (!acting.empty() && mixcore::one_frame_lanes_fit(acting.back())) {
+            last = acting.back();
+            acting.pop_back();
+        }
+        DelayLineRunner runner(acting.data(), int32_t(acting.size()), &e.line_rings);
         const bool scan = std::isfinite(e.reverb_amp);
         std::optional<BlockPeaks> peaks;
-        if (scan) peaks.emplace(e.loop_length, e.reverb_amp, circular ? loop_frames : 0);
+        if (scan && !last) peaks.emplace(e.loop_length, e.reverb_amp, circular ? loop_frames : 0);
         const int32_t* master = e.master_buffer.get();
+        int32_t* stream = circular ? e.turns_reverb.get() : e.reverb_buffer.get();
         if (circular) {
-            runner.advance(master, nullptr, e.turns_reverb.get(), loop_frames);
-            if (scan) runner.set_observer(&*peaks);
-            runner.advance(master, nullptr, e.turns_reverb.get() + e.loop_length, loop_frames);
+            runner.advance(master, nullptr, stream, loop_frames);
+            if (peaks) runner.set_observer(&*peaks);
+            runner.advance(master, nullptr, stream + e.loop_length, loop_frames);
+        } else {
+            if (peaks) runner.set_observer(&*peaks);
+            runner.advance(master, nullptr, stream, loop_frames);
+        }
+        if (last && !mixcore::one_frame_lanes(stream, circular ? 2 * loop_frames : loop_frames, *last, e.lane_kept)) {
+            run_separately(lines, count);
+            return;
+        }
+        if (circular) {
             e.turns_pending = true;
             mixcore::settle_turns(e);
-        } else {
-            if (scan) runner.set_observer(&*peaks);
-            runner.advance(master, nullptr, e.reverb_buffer.get(), loop_frames);
         }
-        if (scan) {
+        if (peaks) {
             e.cached_peak = peak::refine(master, e.reverb_buffer.get(), e.loop_length, e.reverb_amp, peaks->data());
+            e.peak_stale = false;
+        } else if (scan) {
+            e.cached_peak = peak::scan(master, e.reverb_buffer.get(), e.loop_length, e.reverb_amp);
             e.peak_stale = false;
         }
     } catch (...) {

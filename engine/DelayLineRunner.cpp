@@ -23,7 +23,7 @@ struct DelayLineRunner::Line {
     // Per channel, the line's last sources, indexed by stream frame modulo the capacity (a
     // power of two of at least delay + kBlockFrames, so a block never overwrites a source it
     // still has to read). A one-frame line keeps only its last source, in carry.
-    std::vector<int32_t> ring[2];
+    int32_t* ring[2] = {nullptr, nullptr};
     int64_t mask = 0;
     int32_t carry[2] = {0, 0};
 };
@@ -130,7 +130,9 @@ void interleave(const int32_t* __restrict left, const int32_t* __restrict right,
 
 }  // namespace
 
-DelayLineRunner::DelayLineRunner(const mixcore_delay_line* lines, int32_t count) {
+DelayLineRunner::DelayLineRunner(const mixcore_delay_line* lines, int32_t count,
+                                 std::vector<int32_t>* ring_storage) {
+    size_t ring_entries = 0;
     for (int32_t k = 0; lines != nullptr && k < count; ++k) {
         const mixcore_delay_line& spec = lines[k];
         if (spec.delay < 0 || spec.type < 0 || spec.type > 2) continue;
@@ -146,10 +148,20 @@ DelayLineRunner::DelayLineRunner(const mixcore_delay_line* lines, int32_t count)
             const auto capacity = std::bit_ceil(uint64_t(line.delay + kBlockFrames));
             line.mask = int64_t(capacity) - 1;
             for (int c = 0; c < 2; ++c)
-                if (line.on[c]) line.ring[c].assign(capacity, 0);
+                if (line.on[c]) ring_entries += capacity;
         }
         lines_.push_back(std::move(line));
     }
+    // A ring entry is read only after the stream wrote it, so the rings need no clearing.
+    std::vector<int32_t>& rings = ring_storage != nullptr ? *ring_storage : own_rings_;
+    if (rings.size() < ring_entries) rings.resize(ring_entries);
+    int32_t* next = rings.data();
+    for (Line& line : lines_)
+        for (int c = 0; c < 2; ++c)
+            if (line.delay >= 2 && line.on[c]) {
+                line.ring[c] = next;
+                next += line.mask + 1;
+            }
     for (int c = 0; c < 2; ++c) {
         master_[c].reset(new int32_t[kBlockFrames]);
         stage_[c].reset(new int32_t[kBlockFrames]);
@@ -198,7 +210,7 @@ void DelayLineRunner::run_block(const int32_t* master, const int32_t* reverb_in,
             } else {
                 for (int c = 0; c < 2; ++c)
                     if (line.on[c])
-                        delayed<Type>(m[c], s[c], n, t0, line.delay, line.ring[c].data(), line.mask, gain);
+                        delayed<Type>(m[c], s[c], n, t0, line.delay, line.ring[c], line.mask, gain);
             }
         });
     }

@@ -35,8 +35,11 @@ public:
     static constexpr int64_t kBlockFrames = 2048;
 
     // Lines that add nothing anywhere (a negative delay, an unknown type or channel) are left
-    // out; the list must outlive nothing, it is copied.
-    DelayLineRunner(const mixcore_delay_line* lines, int32_t count);
+    // out; the list must outlive nothing, it is copied. The lines keep their sources in
+    // ring_storage when given (grown as needed and kept by the caller, so that repeated
+    // builds reuse its pages), else in storage of the runner's own.
+    DelayLineRunner(const mixcore_delay_line* lines, int32_t count,
+                    std::vector<int32_t>* ring_storage = nullptr);
     ~DelayLineRunner();
     DelayLineRunner(const DelayLineRunner&) = delete;
     DelayLineRunner& operator=(const DelayLineRunner&) = delete;
@@ -69,6 +72,7 @@ private:
                    int64_t frames);
 
     std::vector<Line> lines_;
+    std::vector<int32_t> own_rings_;
     int64_t position_ = 0;
     BlockObserver* observer_ = nullptr;
     // Channel values of the block in work: master and the stage passed from line to line.

@@ -4,25 +4,18 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "LargeArray.h"
 #include "mixcore.h"
 
 namespace mixcore {
 
-// An array from calloc: large ones come as fresh zero pages, with no pass to zero them.
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
-
 struct EngineState {
     // Loop buffers, interleaved stereo; loop_length entries each (2 x loop frames).
-    ZeroedArray<int32_t> master_buffer;
-    ZeroedArray<int32_t> reverb_buffer;
+    LargeArray<int32_t> master_buffer;
+    LargeArray<int32_t> reverb_buffer;
     int32_t loop_length = 0;
 
     // Playback double buffer: two chunks of chunk_length 16-bit values (one beat each).
@@ -62,10 +55,14 @@ struct EngineState {
     bool play_fades = true;
     // The seamless reverb's two turns (ReverbTurns.h): the master loop twice over and the
     // reverb built over it; 2 x loop_length entries each while a build exists.
-    std::unique_ptr<int32_t[]> turns_master;
-    std::unique_ptr<int32_t[]> turns_reverb;
+    LargeArray<int32_t> turns_master;
+    LargeArray<int32_t> turns_reverb;
     bool turns_master_stale = true;  // a paste since the master was copied
     bool turns_pending = false;      // lines ran since the second turn was copied out
+    // Working storage of the one-pass reverb build (DelayLineBuild.cpp), kept from build to
+    // build so that each rebuild reuses the same pages.
+    std::vector<int32_t> line_rings;
+    std::vector<int32_t> lane_kept;
 
     // Sample-effect session: the working copy and its per-frame delay offsets.
     std::vector<int32_t> session_buffer;

@@ -87,6 +87,7 @@ bool FileCommands::NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t T
     if (!NoUnSaved()) return false;
     host_.DisableForm();
     host_.DealWithMe();
+    host_.ClearHistory();
     host_.Layers().RemoveAllLayers();
 
     clsSongStructure& song = host_.Song();
@@ -215,6 +216,8 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
 
     LayerAccess& layers = host_.Layers();
     try {
+        // The history's steps belong to the rhythm being replaced.
+        host_.ClearHistory();
         layers.RemoveAllLayers();
         ApplyDocument(document, context);
         host_.Info() = document.Info;
@@ -372,16 +375,24 @@ bool FileCommands::SaveFile(bool SaveAs) {
 
 bool FileCommands::NoUnSaved() {
     if (host_.bFileSaved()) return true;
-    switch (host_.Messages().ShowMessage(kUnsavedQuestion, MessageButtons::YesNoCancel, kMessageTitle)) {
+    switch (host_.Messages().ShowMessage(UnsavedQuestion().toStdString(), MessageButtons::YesNoCancel, kMessageTitle)) {
         case MessageAnswer::Yes: return SaveFile(false);
         case MessageAnswer::No: return true;
         default: return false;
     }
 }
 
+QString FileCommands::UnsavedQuestion() const {
+    if (IsUntitled_) return QString::fromLatin1(kUnsavedQuestion);
+    return QStringLiteral("Save changes to ") + fileNameOf(CurrentFile_) + QLatin1Char('?');
+}
+
 // ---- Structure ---------------------------------------------------------------------------
 
 void FileCommands::ResetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t Tempo) {
+    // The properties dialog leaves the loop playing; the rebuilt loop is heard at once.
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
     host_.DisableForm();
     clsSongStructure& song = host_.Song();
     const bool clicks = song.MetronomeOn();
@@ -410,6 +421,7 @@ void FileCommands::ResetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, in
     display.RefreshNotes();
     host_.ReverbMonitor().setMasterChanged(true);
     host_.EnableForm();
+    if (wasPlaying) host_.StartMaster(1, 1, 1);
 }
 
 }  // namespace tabulon

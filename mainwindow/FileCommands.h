@@ -64,6 +64,9 @@ public:
     static QString SaveFailedMessage(const std::string& reason);
     // The unsaved-changes question; true when the caller may go on.
     bool NoUnSaved();
+    // Its wording: kUnsavedQuestion for an untitled rhythm, "Save changes to name.tbn?"
+    // for one that has a document.
+    QString UnsavedQuestion() const;
 
     // ---- The document's bytes (the files library's reader and writer) --------------
     // Writes the rhythm to FILENAME; bank references of layers read from a document are
@@ -76,7 +79,7 @@ public:
     // ---- Structure -------------------------------------------------------------------
     // Applies a new shape and tempo: every layer mixed out, its notes fitted when the shape
     // changed, the loop reallocated, clicks restored, unmuted layers mixed back in.
-    // Called with playback stopped.
+    // A playing loop stops for the change and starts again from its first beat.
     void ResetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t Tempo) override;
 
     // ---- What the properties dialog changes ----------------------------------------

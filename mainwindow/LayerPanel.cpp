@@ -8,9 +8,14 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <QStringList>
 #include <stdexcept>
 
+#include "LayerChanges.h"
 #include "LayerHint.h"
+#include "NoteExpansion.h"
+#include "clsSongStructure.h"
 #include "LoopDisplay.h"
 #include "ShapeCommand.h"
 #include "SoundSelect.h"
@@ -132,6 +137,39 @@ void LayerPanel::ResetLoopDisplay() {
         if (strip && !strip->Muted()) strip->Track().DumpNotes(display, host_.Song());
     }
     display.RefreshNotes();
+    showLayersOnDisplay(SelectedTrackIndex());
+}
+
+void LayerPanel::showLayersOnDisplay(int16_t selected) {
+    LoopDisplay& display = host_.PosDisplay1();
+    const clsSongStructure& song = host_.Song();
+    const size_t cells = display.NoteCounts().size();
+    std::vector<QStringList> lines(cells);
+    std::vector<int> outlined;
+    for (int16_t index : TrackControls_) {
+        TrackController* strip = TC(index);
+        if (!strip) continue;
+        const bool isSelected = index == selected;
+        const clsTrack& layer = strip->Track();
+        const QString name = QStringLiteral("Layer %1 (%2)").arg(TrackNumFromIndex(index)).arg(strip->TrackName().trimmed());
+        for (const auto& note : layer.ExistingNotes()) {
+            if (note->IsMutant()) continue;
+            const double volume = double(layer.Volume()) * double(note->Volume()) * 100.0;
+            forEachGridPosition(*note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
+                const int cell = display.CellIndex(at.bar, at.beat, at.tick);
+                if (cell < 0 || size_t(cell) >= cells) return;
+                if (isSelected) outlined.push_back(cell);
+                if (!strip->Muted())
+                    lines[size_t(cell)] << name + QStringLiteral(": volume %1%").arg(std::nearbyint(volume));
+            });
+        }
+    }
+    std::sort(outlined.begin(), outlined.end());
+    outlined.erase(std::unique(outlined.begin(), outlined.end()), outlined.end());
+    std::vector<QString> tips(cells);
+    for (size_t i = 0; i < cells; ++i) tips[i] = lines[i].join(QLatin1Char('\n'));
+    display.setOutlinedCells(std::move(outlined));
+    display.setCellToolTips(std::move(tips));
 }
 
 bool LayerPanel::AddInfoShowing() const { return !addInfo_->isHidden(); }
@@ -153,7 +191,10 @@ TrackController* LayerPanel::TC(int Index) const {
 }
 
 int LayerPanel::TCCount() const {
-    return int(std::count_if(TC_.begin(), TC_.end(), [](const QPointer<TrackController>& s) { return !s.isNull(); }));
+    int count = 0;
+    for (size_t i = 0; i < TC_.size(); ++i)
+        if (!TC_[i].isNull() && !isDetached(int(i))) ++count;
+    return count;
 }
 
 void LayerPanel::setStripWidth(float twipsWide) {
@@ -166,7 +207,7 @@ void LayerPanel::LayoutLayerStrips() {
         int n = 0;
         for (int index = 1; index <= TCUpperBound(); ++index) {
             TrackController* strip = TC(index);
-            if (!strip) continue;  // a deleted strip
+            if (!strip || isDetached(index)) continue;  // a deleted strip
             strip->move(pointTw(0, double(kStripHeight) * n));
             strip->setCaption(QString::number(n + 1) + ".");
             strip->show();
@@ -210,6 +251,7 @@ void LayerPanel::attachLayer(TrackController& strip) {
 }
 
 void LayerPanel::destroyStrip(int Index) {
+    Detached_.erase(Index);
     if (TrackController* strip = TC(Index)) {
         strip->hide();
         strip->deleteLater();
@@ -231,6 +273,7 @@ void LayerPanel::RemoveAllLayers(bool AddNewStrip) {
     host_.LayersForgotten();
     try {
         for (int16_t index : TrackControls_) destroyStrip(index);
+        for (int index : std::set<int>(Detached_)) destroyStrip(index);
         if (TCUpperBound() > 0) destroyStrip(TCUpperBound());
         TrackControls_.clear();
         // A new or opened rhythm starts without the first-note hint.
@@ -298,5 +341,56 @@ QWidget* LayerPanel::picNewLayerInfo() const { return newLayerInfo_; }
 QWidget* LayerPanel::picAddInfo() const { return addInfo_; }
 QLabel* LayerPanel::imgLayerPointer() const { return newLayerInfo_->pointerImage(); }
 QLabel* LayerPanel::imgAddInfo() const { return addInfo_->pointerImage(); }
+
+// ---- Layers that leave and come back (undo and redo) --------------------------------------
+
+int LayerPanel::DetachLayer(int layer) {
+    if (layer < 1 || layer > LayerCount()) return -1;
+    const int16_t index = TrackControls_[size_t(layer - 1)];
+    TrackController* strip = TC(index);
+    if (!strip) return -1;
+    host_.LayerForgotten(strip->Track());
+    strip->Track().setIsAdded(false);
+    if (strip->Selected()) strip->setSelected(false);
+    strip->hide();
+    Detached_.insert(index);
+    std::erase(TrackControls_, index);
+    if (TrackControls_.empty()) addInfo_->hide();
+    LayoutLayerStrips();
+    if (SelectedTrackIndex() < 0) SelectFirstNonMutedLayer();
+    OnlyUnMutedLayer();
+    ResetLoopDisplay();
+    return index;
+}
+
+int LayerPanel::ReattachLayer(int handle) {
+    TrackController* strip = TC(handle);
+    if (!strip || !isDetached(handle)) return 0;
+    Detached_.erase(handle);
+    // Control indices grow from top to bottom, so the strip's index gives its place.
+    TrackControls_.insert(std::upper_bound(TrackControls_.begin(), TrackControls_.end(), int16_t(handle)),
+                          int16_t(handle));
+    strip->Track().setIsAdded(!strip->Muted());
+    LayoutLayerStrips();
+    if (SelectedTrackIndex() < 0) SelectFirstNonMutedLayer();
+    OnlyUnMutedLayer();
+    ResetLoopDisplay();
+    return TrackNumFromIndex(int16_t(handle));
+}
+
+void LayerPanel::DestroyDetached(int handle) {
+    if (isDetached(handle)) destroyStrip(handle);
+}
+
+std::vector<bool> LayerPanel::mutes() {
+    std::vector<bool> muted;
+    for (int16_t index : TrackControls_) muted.push_back(TC(index) && TC(index)->Muted());
+    return muted;
+}
+
+void LayerPanel::recordMutes(const QString& text, const std::vector<bool>& before) {
+    std::vector<bool> after = mutes();
+    if (after != before) host_.RecordChange(new LayerMutes(host_, text, before, std::move(after)));
+}
 
 }  // namespace tabulon

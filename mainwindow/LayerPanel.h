@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "WindowHost.h"
@@ -75,6 +76,9 @@ public:
     void HideAddInfo() override;
     void HideHints() override;
     void DeleteSelectedLayer() override { DeleteLayer(-1); }
+    int DetachLayer(int layer) override;
+    int ReattachLayer(int handle) override;
+    void DestroyDetached(int handle) override;
 
     // ---- The strips -----------------------------------------------------------------------
     TrackController& Template() const;
@@ -147,6 +151,13 @@ private:
     void restartIfPlaying(bool wasPlaying);
     void setRandomNoteEnabled(bool enabled);
     void setMuteForAll(bool muted);
+    // The mute boxes of every layer in order, and the change to them recorded as one step.
+    std::vector<bool> mutes();
+    void recordMutes(const QString& text, const std::vector<bool>& before);
+    bool isDetached(int Index) const { return Detached_.count(Index) > 0; }
+    // The loop display's outline of the selected layer's cells (selected: its control
+    // index, -1 for none) and the tooltips that list the layers sounding in each cell.
+    void showLayersOnDisplay(int16_t selected);
 
     // Strip event handlers (Index: the strip's control index).
     void TC_SelectClick(int16_t Index, float Left, float Top, float Height, float Width);
@@ -168,6 +179,11 @@ private:
     LayerPanelControls controls_;
     std::vector<QPointer<TrackController>> TC_;
     std::vector<int16_t> TrackControls_;
+    // Strips of layers that were deleted or whose adding was undone: hidden, kept for a redo
+    // or an undo that brings them back at their place.
+    std::set<int> Detached_;
+    // Set while one command mutes several layers: their strips' changes are one step.
+    bool MutingSeveral_ = false;
     int16_t ContextLayer_ = 0;
     double bedTopAtZeroTw_ = 0;  // the bed's top at scroll position 0, twips
     QMenu* mnuTrackContext_ = nullptr;

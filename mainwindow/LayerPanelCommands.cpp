@@ -1,6 +1,8 @@
 // The panel's commands over several layers: solo, delete, mute all and un-mute all.
+#include <algorithm>
 #include <string>
 
+#include "LayerChanges.h"
 #include "LayerHint.h"
 #include "LayerPanel.h"
 #include "LoopDisplay.h"
@@ -16,10 +18,17 @@ void LayerPanel::mnuSoloLayer_Click() {
     if (!isLayer(ContextLayer_)) return;
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();
+    const std::vector<bool> before = mutes();
+    // A second Solo on the layer that plays alone un-solos: every layer sounds again.
+    const int number = TrackNumFromIndex(ContextLayer_);
+    const bool soloed = std::count(before.begin(), before.end(), false) == 1 && !before[size_t(number - 1)];
+    MutingSeveral_ = true;
     // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
     const std::vector<int16_t> layers = TrackControls_;
     for (int16_t index : layers)
-        if (TrackController* strip = TC(index)) strip->setMuted(index != ContextLayer_);
+        if (TrackController* strip = TC(index)) strip->setMuted(!soloed && index != ContextLayer_);
+    MutingSeveral_ = false;
+    recordMutes((soloed ? QStringLiteral("Un-solo Layer %1") : QStringLiteral("Solo Layer %1")).arg(number), before);
     SelectFirstNonMutedLayer();
     host_.ReverbMonitor().setMasterChanged(true);
     ResetLoopDisplay();
@@ -45,17 +54,13 @@ void LayerPanel::DeleteLayer(int16_t Index) {
     }
 
     host_.DealWithMe();
-    host_.LayerForgotten(strip->Track());
-    strip->Track().setIsAdded(false);
-    destroyStrip(Index);
-    std::erase(TrackControls_, Index);
-    if (TrackControls_.empty()) addInfo_->hide();
-    LayoutLayerStrips();
-    if (SelectedTrackIndex() < 0) SelectFirstNonMutedLayer();
-    ResetLoopDisplay();
+    // The strip waits hidden for an undo; the recorded change destroys it when it goes.
+    const int layer = TrackNumFromIndex(Index);
+    const int handle = DetachLayer(layer);
     host_.ReverbMonitor().setMasterChanged(true);
     host_.setFileSaved(false);
     ConfirmNewTrack();
+    host_.RecordChange(new LayerPresence(host_, false, layer, handle));
     restartIfPlaying(wasPlaying);
 }
 
@@ -71,11 +76,15 @@ void LayerPanel::setMuteForAll(bool muted) {
     StatusBar& progress = host_.StatusBar1();
     const std::vector<int16_t> layers = TrackControls_;
     progress.Max_Let(int16_t(layers.size()), std::string(muted ? "Muting tracks..." : "Restoring tracks..."));
+    const std::vector<bool> before = mutes();
+    MutingSeveral_ = true;
     // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
     for (int16_t index : layers) {
         if (TrackController* strip = TC(index)) strip->setMuted(muted);
         progress.Advance();
     }
+    MutingSeveral_ = false;
+    recordMutes(muted ? QStringLiteral("Mute All Layers") : QStringLiteral("Un-mute All Layers"), before);
     setRandomNoteEnabled(!muted);
     host_.ReverbMonitor().setMasterChanged(true);
     ResetLoopDisplay();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "LayerChanges.h"
 #include "LayerHint.h"
 #include "LayerPanel.h"
 #include "LoopDisplay.h"
@@ -65,7 +66,7 @@ void LayerPanel::SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QStrin
 void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Height, float Width) {
     // While the first-note hint shows, the user adds a note before anything else.
     if (AddInfoShowing()) return;
-    host_.StopAll();
+    // The loop plays on while the menu is open.
     TrackController* strip = TC(Index);
     QWidget* window = host_.Window();
     if (!strip || !window) return;
@@ -73,6 +74,11 @@ void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Heig
     const QPoint below = window->mapFromGlobal(strip->mapToGlobal(pointTw(Left, double(Top) + Height)));
     const float left = float(twips(below.x()));
     const float top = float(twips(below.y()));
+    // The layer's own built-in instrument carries the check mark.
+    const clsTrack& layer = strip->Track();
+    controls_.SoundSelect1->MarkCurrent(strip->Loaded() && layer.SourceType() == -1
+                                            ? QString::fromStdString(layer.SourcePath()).trimmed()
+                                            : QString());
     controls_.SoundSelect1->mnuShape()->setEnabled(strip->Loaded() && isLayer(Index));
     controls_.SoundSelect1->PopMenus(Index, window, left, top, left + Width);
 }
@@ -82,9 +88,11 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     if (!strip) return;
     host_.DealWithMe();
     clsTrack& layer = strip->Track();
+    const bool wasLayer = isLayer(Index);
+    const clsTrack::Sound soundBefore = layer.CurrentSound();
     const bool wasAdded = layer.IsAdded();
     if (wasAdded) layer.setIsAdded(false);
-    const bool loaded = loadNewSound(*strip, source, caption, builtIn, isLayer(Index));
+    const bool loaded = loadNewSound(*strip, source, caption, builtIn, wasLayer);
     // Back into the loop with the new sound, or with the old one when the new one failed:
     // a layer whose box reads unmuted is always heard.
     if (wasAdded) layer.setIsAdded(true);
@@ -99,6 +107,12 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     if (TrackControls_.size() == 1 && strip->NoteCount() <= 0) addInfo_->setVisible(host_.ShowTips());
     host_.PosDisplay1().Refresh();
     setRandomNoteEnabled(true);
+    const int number = TrackNumFromIndex(Index);
+    if (!wasLayer)
+        host_.RecordChange(new LayerPresence(host_, true, number));
+    else
+        host_.RecordChange(new LayerInstrument(host_, number, {soundBefore, strip->PreviousInstrument()},
+                                               {layer.CurrentSound(), strip->ShownInstrument()}));
     strip->Play();
 }
 
@@ -139,6 +153,7 @@ void LayerPanel::TC_MadeSelected(int16_t Index) {
         TrackController* strip = TC(index);
         if (index != Index && strip && strip->Selected()) strip->setSelected(false);
     }
+    showLayersOnDisplay(Index);
 }
 
 void LayerPanel::TC_MutedChange(int16_t Index, bool bMuted) {
@@ -156,6 +171,19 @@ void LayerPanel::TC_MutedChange(int16_t Index, bool bMuted) {
     if (only > 0 && !TC(only)->Selected()) TC(only)->setSelected(true);
     host_.EnableForm();
     host_.setFileSaved(false);
+    if (!MutingSeveral_ && isLayer(Index)) {
+        // One box: the step is this layer's box alone (a programmatic change reports
+        // before its box turns, a click after).
+        const int number = TrackNumFromIndex(Index);
+        std::vector<bool> after = mutes();
+        after[size_t(number - 1)] = bMuted;
+        std::vector<bool> before = after;
+        before[size_t(number - 1)] = !bMuted;
+        host_.RecordChange(new LayerMutes(host_,
+                                          (bMuted ? QStringLiteral("Mute Layer %1") : QStringLiteral("Un-mute Layer %1"))
+                                              .arg(number),
+                                          std::move(before), std::move(after)));
+    }
     restartIfPlaying(wasPlaying);
 }
 
@@ -165,9 +193,13 @@ void LayerPanel::TC_VolumeChange(int16_t Index, float sNewVolume) {
     host_.DisableForm();
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();
+    const float before = strip->Track().Volume();
     strip->Track().setVolume(sNewVolume);
     host_.EnableForm();
     host_.setFileSaved(false);
+    if (isLayer(Index))
+        host_.RecordChange(new LayerShaping(host_, LayerShaping::Slider::Volume, TrackNumFromIndex(Index), before,
+                                            strip->Track().Volume()));
     restartIfPlaying(wasPlaying);
 }
 
@@ -177,9 +209,13 @@ void LayerPanel::TC_PanChange(int16_t Index, float sNewPan) {
     host_.DisableForm();
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();
+    const float before = strip->Track().Pan();
     strip->Track().setPan(sNewPan);
     host_.EnableForm();
     host_.setFileSaved(false);
+    if (isLayer(Index))
+        host_.RecordChange(new LayerShaping(host_, LayerShaping::Slider::Balance, TrackNumFromIndex(Index), before,
+                                            strip->Track().Pan()));
     restartIfPlaying(wasPlaying);
 }
 

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
+#include <numeric>
+#include <tuple>
 
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
@@ -24,7 +27,8 @@ NoteEditMenu::NoteEditMenu(WindowHost& host, frmMutant& review, QObject* parent)
     // Item 0 always exists.
     mnuNote_.push_back(mnuEditNotes_->addAction(QString()));
     mnuNote_[0]->setVisible(false);
-    connect(mnuNote_[0], &QAction::triggered, this, [this] { mnuNote_Click(0); });
+    ItemNote_.push_back(0);
+    connect(mnuNote_[0], &QAction::triggered, this, [this] { mnuNote_Click(ItemNote_[0]); });
 }
 
 void NoteEditMenu::BuildNoteMenu(int layer) {
@@ -33,12 +37,22 @@ void NoteEditMenu::BuildNoteMenu(int layer) {
     const int u = int(mnuNote_.size()) - 1;
     for (int j = u + 1; j <= n - 1; ++j) {
         QAction* item = mnuEditNotes_->addAction(QString());
-        connect(item, &QAction::triggered, this, [this, j] { mnuNote_Click(j); });
+        connect(item, &QAction::triggered, this, [this, j] { mnuNote_Click(ItemNote_[size_t(j)]); });
         mnuNote_.push_back(item);
+        ItemNote_.push_back(j);
     }
+    // Items in time order; notes at the same place keep the layer's order.
+    std::vector<int> order(size_t(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    auto place = [&track](int i) {
+        const clsNoteInfo& note = track.Note(i + 1);
+        return std::tuple(note.RootBar(), note.Beat(), note.Tick());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return place(a) < place(b); });
     const int16_t bars = Host_.Song().Bars();
     for (int j = 0; j < n; ++j) {
-        mnuNote_[size_t(j)]->setText(QString::fromStdString(NoteCaption(track.Note(j + 1), bars)));
+        ItemNote_[size_t(j)] = order[size_t(j)];
+        mnuNote_[size_t(j)]->setText(QString::fromStdString(NoteCaption(track.Note(order[size_t(j)] + 1), bars)));
         mnuNote_[size_t(j)]->setVisible(true);
     }
     for (int j = n; j <= u; ++j) mnuNote_[size_t(j)]->setVisible(false);
@@ -47,7 +61,7 @@ void NoteEditMenu::BuildNoteMenu(int layer) {
 void NoteEditMenu::ShowNoteList(int layer, float Left, float Top, float Height) {
     LayerAccess& layers = Host_.Layers();
     if (layer < 1 || layer > layers.LayerCount()) return;
-    Host_.StopAll();
+    // The loop plays on while the list is open; choosing a note restarts it.
     if (Review_.isVisible()) Review_.DealWithMe();
     BuildNoteMenu(layer);
     // Just below the edit button, left-aligned with it.

@@ -19,15 +19,18 @@ class NoteEditMenu : public QObject {
 public:
     NoteEditMenu(WindowHost& host, frmMutant& review, QObject* parent = nullptr);
 
-    // The hidden menu and its items; item j stands for the layer's note j + 1.
+    // The hidden menu and its items, listed in time order (bar, beat, tick); item j stands
+    // for the layer's note ItemNote()[j] + 1.
     QMenu* mnuEditNotes() const { return mnuEditNotes_; }
     const std::vector<QAction*>& mnuNote() const { return mnuNote_; }
+    const std::vector<int>& ItemNote() const { return ItemNote_; }
 
 public slots:
     // The strip's edit button was clicked: the list of layer's notes pops up just below the
     // button (Left, Top, Height: the button's place in the strip, in twips).
     void ShowNoteList(int layer, float Left, float Top, float Height);
-    // Note Index + 1 of the selected layer comes under review as an existing note.
+    // Note Index + 1 of the selected layer (in the layer's order) comes under review as an
+    // existing note.
     void mnuNote_Click(int Index);
 
 public:
@@ -39,6 +42,7 @@ private:
     frmMutant& Review_;
     QMenu* mnuEditNotes_;
     std::vector<QAction*> mnuNote_;
+    std::vector<int> ItemNote_;  // item -> 0-based place of its note in the layer
 };
 
 }  // namespace tabulon

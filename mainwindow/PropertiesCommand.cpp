@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "FileCommands.h"
+#include "SettingChanges.h"
 #include "WindowHost.h"
 #include "clsSongStructure.h"
 #include "frmSongLayout.h"
@@ -31,14 +32,16 @@ void PropertiesCommand::NewCommand() {
 }
 
 void PropertiesCommand::PropertiesCommandClick() {
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
+    // The loop plays on while the dialog is open; each Apply restarts it (ResetStructure).
     host_.DealWithMe();
     const clsSongStructure& song = host_.Song();
+    RhythmProperties before = RhythmProperties::Of(host_);
     frmSongLayout dialog(files_, host_.Window());
     dialog.PrepareForChange(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), song.Tempo());
     runDialog(host_, dialog);
-    if (wasPlaying) host_.StartMaster(1, 1, 1);
+    // Everything the dialog applied is one step of the history.
+    RhythmProperties after = RhythmProperties::Of(host_);
+    if (!(before == after)) host_.RecordChange(new PropertiesChange(host_, std::move(before), std::move(after)));
 }
 
 }  // namespace tabulon

@@ -16,9 +16,8 @@ public:
     // cmdNew and "&New": stops the loop, lets a pending review finish and shows the dialog
     // for a new rhythm; its OK creates the rhythm. The loop stays stopped.
     void NewCommand();
-    // cmdProperties and "Rhythm &Properties": stops the loop, lets a pending review finish
-    // and shows the dialog for the current rhythm; the loop starts again from its first
-    // beat when the dialog closes if it was playing.
+    // cmdProperties and "Rhythm &Properties": lets a pending review finish and shows the
+    // dialog for the current rhythm while the loop plays on; an Apply restarts it.
     void PropertiesCommandClick();
 
 private:

@@ -52,12 +52,7 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     GiveProposalFeel(proposal, shape.TicksPerBeat, CurrentSwing(Host_), Humanise_, Random_);
     clsNoteInfo& note = NoteReview::AddProposal(track, proposal);
     Host_.ReverbMonitor().setMasterChanged(true);
-
-    Host_.PosDisplay1().SetMutant(note, shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat);
-    Review_.SetStructure(shape.Bars, shape.BeatsPerBar, shape.TicksPerBeat, int16_t(layer), true);
-    Review_.SetNote(note);
-    Review_.ShowTip(layers.AddInfoShowing());
-    Review_.ShowForReview();
+    showForReview(layer, note, layers.AddInfoShowing());
 
     // A toggle still on from an earlier review goes off; the new note sounds in the loop,
     // but the loop stays stopped then.
@@ -69,6 +64,28 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     Review_.cmdDestroyNote()->setEnabled(true);
     Review_.ncbMutantOff()->setEnabled(true);
     Host_.EnableForm();
+}
+
+void ProposalCommands::showForReview(int layer, clsNoteInfo& note, bool withTip) {
+    const clsSongStructure& song = Host_.Song();
+    Host_.PosDisplay1().SetMutant(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat());
+    Review_.SetStructure(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), int16_t(layer), true);
+    Review_.SetNote(note);
+    Review_.ShowTip(withTip);
+    Review_.ShowForReview();
+}
+
+void ProposalCommands::ReviewProposal(int layer, const Proposal& proposal) {
+    LayerAccess& layers = Host_.Layers();
+    if (layer < 1 || layer > layers.LayerCount()) return;
+    if (layers.SelectedLayer() != layer) layers.SelectLayer(layer);
+    clsNoteInfo& note = NoteReview::AddProposal(layers.Strip(layer).Track(), proposal);
+    Host_.ReverbMonitor().setMasterChanged(true);
+    showForReview(layer, note, false);
+    Review_.UnmuteToggleQuietly();
+    Review_.cmdKeepNote()->setEnabled(true);
+    Review_.cmdDestroyNote()->setEnabled(true);
+    Review_.ncbMutantOff()->setEnabled(true);
 }
 
 bool ProposalCommands::PicRandomLayer() {

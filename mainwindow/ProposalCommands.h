@@ -12,6 +12,7 @@
 namespace tabulon {
 
 class RandomSource;
+class clsNoteInfo;
 class WindowHost;
 class frmMutant;
 
@@ -44,10 +45,18 @@ public slots:
     void AddRandomNote();
 
 public:
+    // A discarded proposal comes back under review on its layer (an undone discard); the
+    // caller stops and restarts the loop.
+    void ReviewProposal(int layer, const Proposal& proposal);
+
+public:
     // Selects a random unmuted layer with one draw; false when there is none.
     bool PicRandomLayer();
 
 private:
+    // The proposal, now the layer's mutant, marked on the loop display and under review.
+    void showForReview(int layer, clsNoteInfo& note, bool withTip);
+
     WindowHost& Host_;
     frmMutant& Review_;
     NoteProposer* Proposer_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class QUndoCommand;
 class QWidget;
 
 namespace tabulon {
@@ -54,6 +55,15 @@ public:
     virtual void ResetLoopDisplay() {}
     // Both hint panels hidden at once (tips switched off).
     virtual void HideHints() {}
+
+    // Undoing a new layer or redoing a deletion: the layer leaves the panel (its notes
+    // leave the loop) while its strip is kept hidden, so that it can come back at its
+    // place. Returns the strip's handle, -1 when there is no such layer.
+    virtual int DetachLayer(int /*layer*/) { return -1; }
+    // The detached strip comes back at its place among the layers; returns its number.
+    virtual int ReattachLayer(int /*handle*/) { return 0; }
+    // A detached strip that will not come back.
+    virtual void DestroyDetached(int /*handle*/) {}
 };
 
 class WindowHost {
@@ -146,6 +156,16 @@ public:
 
     // Shows the help file's topic with this context number.
     virtual void ShowHelp(int /*context*/) {}
+
+    // ---- The undo history ---------------------------------------------------------------
+    // Takes a change the user has just made into the history, which owns it. A host without
+    // a history, and any host while it undoes or redoes, deletes it.
+    virtual void RecordChange(QUndoCommand* change);
+    // One undo or redo step: a pending review resolved without being recorded, then change
+    // inside the stop-change-restart pattern; nothing it does is recorded.
+    virtual void ReplayChange(const std::function<void()>& change) { change(); }
+    // Forgets every recorded change (a new or opened rhythm).
+    virtual void ClearHistory() {}
 };
 
 }  // namespace tabulon

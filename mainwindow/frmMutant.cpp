@@ -2,17 +2,21 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
+#include "NoteChanges.h"
 #include "NoteProposer.h"
 #include "ReviewPictures.h"
 #include "Slider.h"
@@ -300,10 +304,22 @@ void frmMutant::loadPosition() {
     bool okLeft = false, okTop = false;
     const int left = settings.value("Left").toString().toInt(&okLeft);
     const int top = settings.value("Top").toString().toInt(&okTop);
+    UserPlaced_ = okLeft && okTop && settings.value("UserPlaced").toString() == QStringLiteral("True");
     // Missing places centre the window on the main window.
     const double centreLeft = main.Left + double(main.Width - Bounds().Width) / 2.0;
     const double centreTop = main.Top + double(main.Height - HeightTwips_) / 2.0;
-    move(px(okLeft ? left : std::nearbyint(centreLeft)), px(okTop ? top : std::nearbyint(centreTop)));
+    moveByProgram(QPoint(px(okLeft ? left : std::nearbyint(centreLeft)), px(okTop ? top : std::nearbyint(centreTop))));
+}
+
+void frmMutant::moveByProgram(const QPoint& at) {
+    PlacedAt_ = at;
+    move(at);
+}
+
+void frmMutant::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A move the program did not make is the user's: that place is kept from now on.
+    if (isVisible() && pos() != PlacedAt_) UserPlaced_ = true;
 }
 
 void frmMutant::savePosition() const {
@@ -312,6 +328,7 @@ void frmMutant::savePosition() const {
     const TwipsRect r = Bounds();
     settings.setValue("Left", QString::number(r.Left));
     settings.setValue("Top", QString::number(r.Top));
+    settings.setValue("UserPlaced", UserPlaced_ ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void frmMutant::PlaceByMainWindow() {
@@ -319,8 +336,21 @@ void frmMutant::PlaceByMainWindow() {
     QWidget* main = Host_.Window();
     QScreen* screen = main->screen();
     const TwipsRect screenRect = screen ? twipsOf(screen->geometry()) : TwipsRect{0, 0, 1 << 20, 1 << 20};
-    const TwipsRect placed = PlaceReviewWindow(Bounds(), twipsOf(main->frameGeometry()), screenRect);
-    move(px(placed.Left), px(placed.Top));
+    TwipsRect placed;
+    if (UserPlaced_) {
+        placed = KeepOnScreen(Bounds(), screenRect);
+    } else {
+        // Beside the main window, never over the loop display or the selected layer's strip.
+        std::vector<TwipsRect> avoid;
+        auto onScreenRect = [](const QWidget& widget) {
+            return twipsOf(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+        };
+        avoid.push_back(onScreenRect(Host_.PosDisplay1()));
+        if (const int layer = Host_.Layers().SelectedLayer(); layer > 0)
+            avoid.push_back(onScreenRect(Host_.Layers().Strip(layer)));
+        placed = PlaceBesideMainWindow(Bounds(), twipsOf(main->frameGeometry()), screenRect, avoid);
+    }
+    moveByProgram(QPoint(px(placed.Left), px(placed.Top)));
 }
 
 void frmMutant::ShowForReview() {
@@ -454,14 +484,25 @@ void frmMutant::KeepNote() {
     }
     NoteReview::KeepNote(track);
     strip.EnabledEdit();
+    // The kept note joins its layer's outline and the cells' tooltips.
+    Host_.Layers().ResetLoopDisplay();
 }
 
 void frmMutant::onKeepClicked() {
     clsTrack* track = selectedTrack();
     const clsNoteInfo* note = track ? track->MutantNote() : nullptr;
+    const int layer = Host_.Layers().SelectedLayer();
+    const int position = track ? MutantPosition(*track) : 0;
+    const NoteValues kept = note ? NoteValues::Of(*note) : NoteValues{};
     KeepNote();
     if (note && Proposer_) Proposer_->NoteKept(*track, *note);
     Host_.setFileSaved(false);
+    if (!note || position <= 0) return;
+    // A proposal kept is a note more; an existing note kept with other values is an edit.
+    if (Review_.bIsNew())
+        Host_.RecordChange(new NoteInsertion(Host_, true, layer, position, kept));
+    else if (!(kept == Review_.OrigNote()))
+        Host_.RecordChange(new NoteEdit(Host_, layer, position, Review_.OrigNote(), kept));
 }
 
 void frmMutant::DestroyNote() {
@@ -483,9 +524,21 @@ void frmMutant::DestroyNote() {
 
 void frmMutant::onDestroyClicked() {
     if (ncbMutantOff_->Value()) setReviewControlsEnabled(true);
+    clsTrack* track = selectedTrack();
+    const clsNoteInfo* note = track ? track->MutantNote() : nullptr;
+    const int layer = Host_.Layers().SelectedLayer();
+    const int position = track ? MutantPosition(*track) : 0;
+    const NoteValues values = note ? NoteValues::Of(*note) : NoteValues{};
     DestroyNote();
-    // An existing note that goes is a change of the rhythm; a proposal never belonged to it.
-    if (!Review_.bIsNew()) Host_.setFileSaved(false);
+    if (!note || position <= 0) return;
+    // An existing note that goes is a change of the rhythm (undone with the values it had
+    // before the edit); a proposal never belonged to it.
+    if (!Review_.bIsNew()) {
+        Host_.setFileSaved(false);
+        Host_.RecordChange(new NoteInsertion(Host_, false, layer, position, Review_.OrigNote()));
+    } else {
+        Host_.RecordChange(new ProposalDiscard(Host_, layer, values, ReviewAgain_));
+    }
 }
 
 void frmMutant::onCancelClicked() {
@@ -506,6 +559,34 @@ void frmMutant::DealWithMe() {
 
 void frmMutant::BlinkPointer(bool layerPointerVisible) {
     if (isVisible()) imgMutantPointer_->setVisible(!layerPointerVisible);
+}
+
+// The keyboard: Return keeps, M mutes or un-mutes, Delete deletes, Escape cancels the edit
+// of an existing note; each only while its button could be clicked. Keys the focused
+// control does not use arrive here.
+void frmMutant::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (cmdKeepNote_->isEnabled()) cmdKeepNote_->click();
+        break;
+    case Qt::Key_M:
+        if (ncbMutantOff_->isEnabled()) {
+            ncbMutantOff_->setValue(!ncbMutantOff_->Value());
+            onMuteToggled(ncbMutantOff_->Value());
+        }
+        break;
+    case Qt::Key_Delete:
+        if (cmdDestroyNote_->isEnabled()) cmdDestroyNote_->click();
+        break;
+    case Qt::Key_Escape:
+        if (cmdCancel_->isVisible()) cmdCancel_->click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void frmMutant::closeEvent(QCloseEvent* event) {

@@ -12,9 +12,11 @@
 // display's cell click) is here too, reached through WindowHost.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "NoteReview.h"
 #include "ReviewPlacement.h"
@@ -48,6 +50,8 @@ public:
 
     // Who hears what the user did with a note (kept, deleted, moved); may be null.
     void setProposer(NoteProposer* proposer) { Proposer_ = proposer; }
+    // Brings a discarded proposal back under review (an undone discard); may be unset.
+    void setReviewAgain(std::function<void(int layer, const NoteValues&)> review) { ReviewAgain_ = std::move(review); }
 
     // ---- Filling the window ----------------------------------------------------------------
     // The rhythm's shape, the layer's number and whether the note is a proposal. Sets the
@@ -59,9 +63,10 @@ public:
     void SetOrigNote(const clsNoteInfo& Note1);
     // Wide with the hint panel, or narrow.
     void ShowTip(bool show);
-    // Moves the window by the placement rule (inside the main window where it fits, always
-    // on the screen), starting from where it stands; the first time, from the position
-    // remembered from the last run, or centred on the main window.
+    // Moves the window beside the main window (right, else left, else below; never over
+    // the loop display or the selected strip), or, once the user has moved it, keeps the
+    // user's place on the screen. The first time it starts from the position remembered
+    // from the last run, or centred on the main window.
     void PlaceByMainWindow();
     // Places the window and shows it, with keep, delete and the mute toggle enabled.
     void ShowForReview();
@@ -86,6 +91,7 @@ public:
     const NoteReview& Review() const { return Review_; }
     bool bLoading() const { return bLoading_; }
     bool bIsNew() const { return Review_.bIsNew(); }
+    bool UserPlaced() const { return UserPlaced_; }
     // Outer size in twips as the window sets it.
     int32_t WidthTwips() const { return WidthTwips_; }
     int32_t HeightTwips() const { return HeightTwips_; }
@@ -118,6 +124,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -140,13 +148,19 @@ private:
     void loadPosition();
     void savePosition() const;
     void applySize();
+    void moveByProgram(const QPoint& at);
 
     WindowHost& Host_;
     NoteProposer* Proposer_ = nullptr;
+    std::function<void(int, const NoteValues&)> ReviewAgain_;
     NoteReview Review_;
     int16_t Layer_ = 0;
     bool bLoading_ = false;
     bool PositionLoaded_ = false;
+    // The user moved the window: their place is kept (and remembered for the next run).
+    bool UserPlaced_ = false;
+    QPoint PlacedAt_;
+
     int32_t WidthTwips_ = kNarrowWidth;
     int32_t HeightTwips_ = kNewHeight;
 

@@ -1,6 +1,7 @@
 #include "frmTabulon.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@
 #include "HumaniseOption.h"
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
+#include "UndoHistory.h"
+#include "SettingChanges.h"
 #include "frmMutant.h"
 #include "LayerPanel.h"
 #include "PropertiesCommand.h"
@@ -148,6 +151,8 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
         Dialogs_ = OwnDialogs_.get();
     }
     Random_ = std::make_unique<RandomSource>(RandomSource::sessionSeed());
+    History_ = new UndoHistory(this);
+    connect(History_, &UndoHistory::savedChanged, this, [this](bool saved) { setWindowModified(!saved); });
 
     setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
     QFont font(QStringLiteral("Arial"));
@@ -190,6 +195,8 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
 }
 
 frmTabulon::~frmTabulon() {
+    // Recorded changes may hold hidden strips of the layers panel; they go while it exists.
+    History_->Stack().clear();
     frmTabulon* self = this;
     gPositionTarget.compare_exchange_strong(self, nullptr);
     if (!Closed_ && !bSecondInstance_) play_stop();
@@ -211,6 +218,19 @@ void frmTabulon::buildMenus() {
     mnuProperties = mnuFile->addAction(QStringLiteral("Rhythm &Properties"));
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+
+    mnuNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
+    mnuUndo = History_->CreateUndoAction(this);
+    mnuRedo = History_->CreateRedoAction(this);
+    mnuEdit->addAction(mnuUndo);
+    mnuEdit->addAction(mnuRedo);
 
     mnuOptions = bar->addMenu(QStringLiteral("&Options"));
     mnuClicks = mnuOptions->addAction(QStringLiteral("Beat-&Clicks"));
@@ -493,7 +513,7 @@ void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged
     StopAll();
     change();
     if (mixChanged) Reverb_.setMasterChanged(true);
-    if (documentChanged) bFileSaved_ = false;
+    if (documentChanged) setFileSaved(false);
     if (wasPlaying) StartMaster(1, 1, 1);
 }
 
@@ -508,6 +528,23 @@ void frmTabulon::EnableForm() {
     FormDisabled_ = false;
     setEnabled(true);
 }
+
+bool frmTabulon::bFileSaved() const { return History_->Saved(); }
+
+void frmTabulon::setFileSaved(bool saved) { History_->setSaved(saved); }
+
+void frmTabulon::RecordChange(QUndoCommand* change) { History_->Record(change); }
+
+void frmTabulon::ReplayChange(const std::function<void()>& change) {
+    History_->Replaying([&] {
+        DealWithMe();
+        DisableForm();
+        ChangeLoop(change, true, false);
+        EnableForm();
+    });
+}
+
+void frmTabulon::ClearHistory() { History_->Clear(); }
 
 bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 
@@ -563,8 +600,13 @@ void frmTabulon::wireTransport() {
         // A checkable action flips its own mark when chosen; the handler does that itself.
         mnuClicks->setChecked(!mnuClicks->isChecked());
         mnuClicks_Click();
+        RecordChange(new BeatClicksChange(*this, mnuClicks->isChecked()));
     });
-    connect(ncbMetro, &GroupCheck::stateChanged, this, &frmTabulon::ncbMetro_StateChange);
+    connect(ncbMetro, &GroupCheck::stateChanged, this, [this](bool value) {
+        const bool before = mnuClicks->isChecked();
+        ncbMetro_StateChange(value);
+        if (mnuClicks->isChecked() != before) RecordChange(new BeatClicksChange(*this, mnuClicks->isChecked()));
+    });
     connect(Timer1, &QTimer::timeout, this, &frmTabulon::Timer1_Timer);
 }
 
@@ -633,18 +675,26 @@ void frmTabulon::showPosition(uint64_t generation, int32_t bar, int32_t beat) {
 // ---- Reverb -----------------------------------------------------------------------------
 
 void frmTabulon::wireReverb() {
-    connect(mnuNoReverb, &QAction::triggered, this, [this] {
+    // Each choice the user makes is recorded with the reverb as it was before.
+    auto recorded = [this](const std::function<void()>& choice) {
+        const ReverbState before = ReverbState::Of(*this);
+        choice();
+        const ReverbState after = ReverbState::Of(*this);
+        if (!(before == after)) RecordChange(new ReverbChange(*this, before, after));
+    };
+    connect(mnuNoReverb, &QAction::triggered, this, [this, recorded] {
         // A checkable action flips its own mark when chosen; the handler decides the marks.
         mnuNoReverb->setChecked(!mnuNoReverb->isChecked());
-        mnuNoReverb_Click();
+        recorded([this] { mnuNoReverb_Click(); });
     });
     for (int16_t i = 0; i < kReverbPresetCount; ++i) {
-        connect(mnuReverb[i], &QAction::triggered, this, [this, i] {
+        connect(mnuReverb[i], &QAction::triggered, this, [this, i, recorded] {
             mnuReverb[i]->setChecked(!mnuReverb[i]->isChecked());
-            mnuReverb_Click(i);
+            recorded([this, i] { mnuReverb_Click(i); });
         });
     }
-    connect(chkReverb, &GroupCheck::stateChanged, this, &frmTabulon::chkReverb_StateChange);
+    connect(chkReverb, &GroupCheck::stateChanged, this,
+            [this, recorded](bool value) { recorded([this, value] { chkReverb_StateChange(value); }); });
 }
 
 void frmTabulon::mnuNoReverb_Click() {
@@ -758,7 +808,11 @@ void frmTabulon::keyReleaseEvent(QKeyEvent* event) {
 void frmTabulon::handleKey(int key) {
     switch (key) {
     case Qt::Key_Delete:
-        if (!Layers().AllLayersMuted()) Layers().DeleteSelectedLayer();
+        // A note under review goes before any layer does.
+        if (frmMutant_ != nullptr && frmMutant_->isVisible() && frmMutant_->cmdDestroyNote()->isEnabled())
+            frmMutant_->cmdDestroyNote()->click();
+        else if (!Layers().AllLayersMuted())
+            Layers().DeleteSelectedLayer();
         break;
     case Qt::Key_Space:
         if (bMasterPlaying_)
@@ -784,6 +838,9 @@ void frmTabulon::resizeEvent(QResizeEvent* event) {
 
 void frmTabulon::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // Every caption carries the place of the unsaved mark.
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().endsWith(QStringLiteral("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
     if (event->type() == QEvent::WindowStateChange && !isMinimized()) ResizeFormElements();
 }
 
@@ -814,6 +871,7 @@ void frmTabulon::ResizeFormElements() {
         strip->setWidth(float(twips(picTrackBed->contentsRect().width())));
 
     SetTrackTray();
+    applyMinimumSize();
 
     if (auto* strip = picTrackBed->findChild<TrackController*>(QString(), Qt::FindDirectChildrenOnly)) {
         auto centre = [](QLabel* label, float centreTwips) {
@@ -837,6 +895,22 @@ void frmTabulon::SetTrackTray() {
         scrTracks->setValue(0);
         scrTracks->setEnabled(false);
     }
+    // Nothing to scroll: no scroll bar.
+    scrTracks->setVisible(rows < inUse);
+}
+
+void frmTabulon::applyMinimumSize() {
+    // Room for the whole loop display and one layer strip below the layers' header.
+    const int gap = px(90);
+    const int width = std::max(PosDisplay1_->sizeHint().width() + PosDisplay1_->x() + frameBorder(picLayout),
+                               px(6015) + scrTracks->width() + frameBorder(picTracks)) +
+                      2 * picLayout->x();
+    const int tracksHeight = picTrackHeader->height() + px(60) + px(120) + px(LayerPanel::kStripHeight) +
+                             frameBorder(picTracks);
+    const int height = picLayout->y() + PosDisplay1_->y() + PosDisplay1_->height() + 2 * frameBorder(picLayout) +
+                       gap + tracksHeight + gap + StatusBar1_->height() + gap;
+    const QSize minimum(width, height + (menuBar() ? menuBar()->sizeHint().height() : 0));
+    if (minimumSize() != minimum) setMinimumSize(minimum);
 }
 
 // ---- Help, About box, the maker's page ---------------------------------------------------
@@ -868,6 +942,13 @@ void frmTabulon::wireEvolution() {
     NoteEdits_ = new NoteEditMenu(*this, *frmMutant_, this);
     // "&Guided Proposals" chooses between the uniform and the guided proposer.
     if (Proposers_) Proposals_->setProposer(*Proposers_);
+    frmMutant_->setReviewAgain([this](int layer, const NoteValues& v) {
+        Proposals_->ReviewProposal(layer, Proposal{v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.AllBars, v.AllBeats,
+                                                   v.AllTicks, v.NormPos});
+    });
+    // Undo and redo from the review window too.
+    frmMutant_->addAction(mnuUndo);
+    frmMutant_->addAction(mnuRedo);
 
     connect(cmdAddRandomNote, &QToolButton::clicked, Proposals_, &ProposalCommands::AddRandomNote);
     connect(PosDisplay1_, &LoopDisplay::noteClicked, frmMutant_, &frmMutant::NoteClick);

@@ -47,6 +47,7 @@ class SeamlessLoopOption;
 class HelpWindow;
 class RandomSource;
 class SoundSelect;
+class UndoHistory;
 
 // How the window is built. The program uses the defaults; tests hand in prompt doubles and
 // a command line of their own.
@@ -80,8 +81,8 @@ public:
                     bool documentChanged = true) override;
     void DisableForm() override;
     void EnableForm() override;
-    bool bFileSaved() const override { return bFileSaved_; }
-    void setFileSaved(bool saved) override { bFileSaved_ = saved; }
+    bool bFileSaved() const override;
+    void setFileSaved(bool saved) override;
     tabulon::StatusBar& StatusBar1() override { return *StatusBar1_; }
     LoopDisplay& PosDisplay1() override { return *PosDisplay1_; }
     MessagePrompt& Messages() override { return *Messages_; }
@@ -102,6 +103,11 @@ public:
     void setReverbToolTip(const QString& tip) override;
     void ShowRhythmCaptions(const QString& tempoInfo, const QString& title) override;
     void setRandomNoteEnabled(bool enabled) override;
+    void RecordChange(QUndoCommand* change) override;
+    void ReplayChange(const std::function<void()>& change) override;
+    void ClearHistory() override;
+    // The undo history behind the Edit menu.
+    UndoHistory& History() { return *History_; }
 
     // ---- For the commands wired here and for tests -----------------------------------
     // Replaces the layers panel (the placeholder until the real panel is installed).
@@ -134,6 +140,8 @@ public:
     // The layout (laid out again on every resize) and the layers' scroll range.
     void ResizeFormElements() override;
     void SetTrackTray();
+    // The smallest window that shows the loop display and one layer strip.
+    void applyMinimumSize();
 
     // Menus and their items.
     QMenu* mnuFile = nullptr;
@@ -145,6 +153,9 @@ public:
     QAction* mnuExportMidi = nullptr;
     QAction* mnuProperties = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuClicks = nullptr;
     QMenu* mnuEchoes = nullptr;
@@ -282,7 +293,7 @@ private:
     LoopDisplay* PosDisplay1_ = nullptr;
 
     bool bMasterPlaying_ = false;
-    bool bFileSaved_ = true;
+    UndoHistory* History_ = nullptr;
     bool bSecondInstance_ = false;
     bool FormDisabled_ = false;
     bool LayerPointerVisible_ = false;

@@ -398,4 +398,37 @@ void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollec
         if (!note->IsMutant()) note->SaveObject(file);
 }
 
+void clsTrack::setNotes(const std::vector<clsNoteInfo>& notes) {
+    ExistingNotes_.clear();
+    for (const clsNoteInfo& note : notes) {
+        auto copy = std::make_unique<clsNoteInfo>(note);
+        copy->setIsApplied(false);
+        ExistingNotes_.push_back(std::move(copy));
+    }
+}
+
+std::vector<clsNoteInfo> clsTrack::NoteCopies() const {
+    std::vector<clsNoteInfo> copies;
+    copies.reserve(ExistingNotes_.size());
+    for (const auto& note : ExistingNotes_) copies.push_back(*note);
+    return copies;
+}
+
+clsTrack::Sound clsTrack::CurrentSound() const {
+    return Sound{SampleData_, SampleChannels_, SampleCount_, SourcePath_, SourceType_,
+                 BankIndex_, ImportedImage_, SampleLoaded_};
+}
+
+void clsTrack::setSound(const Sound& sound) {
+    SampleData_ = sound.Data;
+    SampleChannels_ = sound.Channels;
+    SampleCount_ = sound.Count;
+    SourcePath_ = sound.SourcePath;
+    SourceType_ = sound.SourceType;
+    BankIndex_ = sound.BankIndex;
+    ImportedImage_ = sound.Image;
+    SampleLoaded_ = sound.Loaded;
+    reshape();  // the layer's shape applies to whichever sound it holds
+}
+
 }  // namespace tabulon

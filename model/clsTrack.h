@@ -77,6 +77,12 @@ public:
                               float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
                               bool AllTicks, int NotePosition, float NormPos = 0.0f);
 
+    // Replaces every note by copies of notes (their mix bookkeeping cleared). Called while
+    // the layer is mixed out, like VerifyNotes; mixing the layer in pastes them.
+    void setNotes(const std::vector<clsNoteInfo>& notes);
+    // Copies of the notes in order.
+    std::vector<clsNoteInfo> NoteCopies() const;
+
     // ---- Mixing --------------------------------------------------------------------------
     bool IsAdded() const { return IsAdded_; }
     // True mixes every note in, false takes every note out; the current value does nothing.
@@ -118,6 +124,22 @@ public:
     // The stereo values PlayBuffer hands the engine: the engine's preview of the shaped
     // sample (preview_note). Empty without a sample.
     std::vector<int16_t> PreviewData() const;
+
+    // Everything the layer holds of its instrument: the converted sample, where it came
+    // from and the stored image of an import. Taken and given back whole, so that an
+    // instrument change can be reversed exactly; setSound is called while mixed out.
+    struct Sound {
+        std::shared_ptr<const std::vector<int16_t>> Data;
+        int16_t Channels = 0;
+        int32_t Count = 0;
+        std::string SourcePath;
+        int16_t SourceType = 0;
+        int32_t BankIndex = 0;
+        std::shared_ptr<const std::vector<uint8_t>> Image;
+        bool Loaded = false;
+    };
+    Sound CurrentSound() const;
+    void setSound(const Sound& sound);
 
     bool SampleLoaded() const { return SampleLoaded_; }
     // The sample as loaded, before the layer's effect chain.

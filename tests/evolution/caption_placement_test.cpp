@@ -68,5 +68,47 @@ TEST(ReviewPlacement, ScreenAwayFromTheOrigin) {
     EXPECT_EQ(placed.Left, 28800);
 }
 
+TEST(ReviewPlacement, BesideTheMainWindowRightThenLeftThenBelow) {
+    const TwipsRect screen{0, 0, 19200, 10800};
+    const TwipsRect review{0, 0, 3540, 2355};
+    struct Case {
+        const char* what;
+        TwipsRect main;
+        int32_t left, top;
+    };
+    const Case cases[] = {
+        {"room on the right", {3000, 1500, 9000, 7000}, 12000, 1500},
+        {"no room on the right: left", {9000, 1500, 9000, 7000}, 9000 - 3540, 1500},
+        {"slid up along the side to stay on the screen", {3000, 9000, 9000, 7000}, 12000, 10800 - 2355},
+        {"no room on either side: below", {1000, 0, 17000, 7000}, 1000, 7000},
+        {"below, slid onto the screen", {-1000, 0, 21000, 6000}, 0, 6000},
+    };
+    for (const Case& c : cases) {
+        const TwipsRect placed = PlaceBesideMainWindow(review, c.main, screen, {});
+        EXPECT_EQ(placed.Left, c.left) << c.what;
+        EXPECT_EQ(placed.Top, c.top) << c.what;
+    }
+}
+
+// A main window that fills the screen: the first corner that keeps the loop display and the
+// selected strip free.
+TEST(ReviewPlacement, NoRoomBesideAvoidsTheLoopDisplayAndTheSelectedStrip) {
+    const TwipsRect screen{0, 0, 9000, 7000};
+    const TwipsRect main{0, 0, 9000, 7000};
+    const TwipsRect review{0, 0, 3540, 2355};
+    const TwipsRect loopDisplay{100, 600, 4000, 1600};
+    const TwipsRect stripBottomRight{0, 5000, 9000, 375};
+    TwipsRect placed = PlaceBesideMainWindow(review, main, screen, {loopDisplay});
+    EXPECT_EQ(placed, (TwipsRect{9000 - 3540, 7000 - 2355, 3540, 2355}));
+    placed = PlaceBesideMainWindow(review, main, screen, {loopDisplay, stripBottomRight});
+    EXPECT_EQ(placed, (TwipsRect{9000 - 3540, 0, 3540, 2355})) << "the bottom corners cover the strip";
+}
+
+TEST(ReviewPlacement, KeepOnScreenPullsAUserPlaceBack) {
+    const TwipsRect screen{0, 0, 19200, 10800};
+    EXPECT_EQ(KeepOnScreen({18000, -50, 3540, 2355}, screen), (TwipsRect{19200 - 3540, 0, 3540, 2355}));
+    EXPECT_EQ(KeepOnScreen({500, 600, 3540, 2355}, screen), (TwipsRect{500, 600, 3540, 2355}));
+}
+
 }  // namespace
 }  // namespace tabulon

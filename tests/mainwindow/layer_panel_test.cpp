@@ -197,7 +197,8 @@ private slots:
         f.host.takeLog();
         QTest::mouseClick(f.emptyStrip().cmdSelect(), Qt::LeftButton);
         QCOMPARE(f.host.SoundSelect1->BuiltInMenu()->isVisible(), !tips);
-        QCOMPARE(f.host.takeLog().isEmpty(), tips);
+        // The loop plays on while the menu is open.
+        QVERIFY(f.host.takeLog().isEmpty());
         f.host.SoundSelect1->BuiltInMenu()->close();
     }
 

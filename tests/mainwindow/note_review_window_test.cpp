@@ -573,9 +573,12 @@ private slots:
         const std::vector<QAction*> items = s.notes.mnuNote();
         QCOMPARE(int(items.size()), 8);
         QCOMPARE(items[0]->text(), QString("Bar: 1    Beat: 1    Tick: 1"));
-        QCOMPARE(items[1]->text(), QString("Bar: All    Beat: 2    Tick: 2"));
-        QCOMPARE(items[2]->text(), QString("Bar: 1    Beat: All    Tick: 3"));
-        QCOMPARE(items[3]->text(), QString("Bar: 2    Beat: 4    Tick: All"));
+        // In time order: bar, beat, tick.
+        QCOMPARE(items[1]->text(), QString("Bar: 1    Beat: 1    Tick: 2"));
+        QCOMPARE(items[2]->text(), QString("Bar: 1    Beat: 3    Tick: 1"));
+        QCOMPARE(items[3]->text(), QString("Bar: 1    Beat: All    Tick: 3"));
+        QCOMPARE(items[4]->text(), QString("Bar: All    Beat: 2    Tick: 2"));
+        QCOMPARE(items[7]->text(), QString("Bar: 2    Beat: 4    Tick: 2"));
 
         s.host.layers.SelectLayer(2);
         s.notes.ShowNoteList(2, 0, 0, 0);
@@ -623,28 +626,27 @@ private slots:
         QCOMPARE(first.log.size(), 7);
     }
 
-    // Placement: a window left outside the main window comes back inside it; a main window
-    // partly off the screen does not take the review window off the screen. The place is
-    // remembered when the window closes, and a closed proposal is deleted.
+    // Placement: beside the main window while the user has not moved the window; once they
+    // have, their place is kept on the screen. The place is remembered when the window
+    // closes, and a closed proposal is deleted.
     void placementAndRememberedPosition() {
         Session s;
         s.host.addLayer("KICK1");
         QWidget* main = s.host.Window();
         main->setGeometry(50, 40, 500, 400);
         s.proposeOn(1);
-        // Nothing remembered yet: centred on the main window.
-        const TwipsRect centred = s.review.Bounds();
-        QVERIFY(std::abs(centred.Left - (750 + (7500 - centred.Width) / 2)) <= 15);
-        QVERIFY(std::abs(centred.Top - (600 + (6000 - 2655) / 2)) <= 15);
-
-        s.review.move(1500, 900);
-        s.proposeOn(1);
         const QRect mainFrame = main->frameGeometry();
-        QVERIFY(mainFrame.contains(s.review.frameGeometry().topLeft()));
-        QCOMPARE(s.review.Bounds().Left + s.review.Bounds().Width, int32_t(twips(mainFrame.right() + 1)));
+        QCOMPARE(s.review.frameGeometry().left(), mainFrame.right() + 1);
+        QCOMPARE(s.review.frameGeometry().top(), mainFrame.top());
+        QVERIFY(!s.review.UserPlaced());
+
+        s.review.move(300, 250);
+        QVERIFY(s.review.UserPlaced());
+        s.proposeOn(1);
+        QCOMPARE(s.review.pos(), QPoint(300, 250));
 
         const QRect screen = main->screen()->geometry();
-        main->move(screen.right() - 100, screen.bottom() - 80);
+        s.review.move(screen.right() - 20, screen.bottom() - 20);
         s.proposeOn(1);
         const TwipsRect r = s.review.Bounds();
         QCOMPARE(r.Left + r.Width, int32_t(twips(screen.right() + 1)));

@@ -131,7 +131,7 @@ private slots:
             QCOMPARE(dialog.sldTempo()->value(), 90);
             QVERIFY(!dialog.cmdOK()->isEnabled());
             QVERIFY(!dialog.cmdApply()->isEnabled());
-            QVERIFY(!host.playing);
+            QVERIFY(host.playing);  // the loop plays on under the dialog
 
             QTest::mouseClick(dialog.cmdHelp(), Qt::LeftButton);
             QCOMPARE(host.helpContexts, std::vector<int>{30});
@@ -150,6 +150,8 @@ private slots:
             QCOMPARE(host.Song().Bars(), int16_t(4));
             QCOMPARE(host.Song().Tempo(), int16_t(90));
             QCOMPARE(host.docLayers.Strip(1).Track().NoteCount(), int16_t(1));
+            QVERIFY(host.playing);  // Apply restarted it with the change
+            QCOMPARE(host.starts, startsBefore + 1);
 
             dialog.cmbBars()->setCurrentIndex(1);  // 2 bars: the note on bar 4 folds to bar 2
             QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
@@ -158,7 +160,7 @@ private slots:
         QCOMPARE(host.Song().Bars(), int16_t(2));
         QCOMPARE(host.docLayers.Strip(1).Track().Note(1).RootBar(), int16_t(2));
         QVERIFY(host.playing);
-        QCOMPARE(host.starts, startsBefore + 1);
+        QCOMPARE(host.starts, startsBefore + 2);  // once for each Apply (OK applies too)
     }
 
     // Swing: the box shows the rhythm's swing; a new one moves every note on ticks 2 and 4

@@ -65,10 +65,10 @@ private slots:
     void storedPlacement() {
         QFETCH(int, state);
         QFETCH(bool, maximised);
-        storePlacement(1500, 750, 6000, 4995, state);
+        storePlacement(1500, 750, 7200, 5400, state);
         if (state == -7) store().setValue("MainForm/WindowState", "big");
         WindowUnderTest w;
-        QCOMPARE(w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry(), QRect(100, 50, 400, 333));
+        QCOMPARE(w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry(), QRect(100, 50, 480, 360));
         QCOMPARE(bool(w->windowState() & Qt::WindowMaximized), maximised);
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
     }
@@ -91,9 +91,9 @@ private slots:
         QFETCH(double, left);
         QFETCH(double, top);
         QFETCH(double, height);
-        storePlacement(left, top, 6000, height, 0);
+        storePlacement(left, top, 7200, height, 0);
         WindowUnderTest w;
-        QCOMPARE(w->geometry(), centredOnTheScreen(*w, QSize(400, px(height))));
+        QCOMPARE(w->geometry(), centredOnTheScreen(*w, QSize(480, px(height))));
         QVERIFY(screenArea().contains(w->geometry().marginsAdded(ExpectedFrame(*w))));
     }
 

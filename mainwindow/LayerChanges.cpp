@@ -1,0 +1,84 @@
+#include "LayerChanges.h"
+
+#include <cmath>
+
+#include "Slider.h"
+#include "WindowHost.h"
+
+namespace tabulon {
+
+LayerPresence::LayerPresence(WindowHost& host, bool adds, int layer, int handle)
+    : RhythmChange(host, adds ? QStringLiteral("New Layer") : QStringLiteral("Delete Layer %1").arg(layer)),
+      Adds_(adds), Layer_(layer), Handle_(handle) {}
+
+LayerPresence::~LayerPresence() {
+    if (Handle_ >= 0) Host_.Layers().DestroyDetached(Handle_);
+}
+
+void LayerPresence::apply(bool forward) {
+    LayerAccess& layers = Host_.Layers();
+    if (forward == Adds_) {
+        if (Handle_ >= 0) Layer_ = layers.ReattachLayer(Handle_);
+        Handle_ = -1;
+    } else {
+        Handle_ = layers.DetachLayer(Layer_);
+    }
+}
+
+LayerMutes::LayerMutes(WindowHost& host, const QString& text, std::vector<bool> before, std::vector<bool> after)
+    : RhythmChange(host, text), Before_(std::move(before)), After_(std::move(after)) {}
+
+std::vector<bool> LayerMutes::Of(LayerAccess& layers) {
+    std::vector<bool> muted;
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) muted.push_back(layers.Strip(layer).Muted());
+    return muted;
+}
+
+void LayerMutes::SetAll(LayerAccess& layers, const std::vector<bool>& muted) {
+    for (int layer = 1; layer <= layers.LayerCount() && size_t(layer) <= muted.size(); ++layer) {
+        TrackController& strip = layers.Strip(layer);
+        if (strip.Muted() != muted[size_t(layer - 1)]) strip.setMuted(muted[size_t(layer - 1)]);
+    }
+    layers.ResetLoopDisplay();
+}
+
+void LayerMutes::apply(bool forward) { SetAll(Host_.Layers(), forward ? After_ : Before_); }
+
+LayerShaping::LayerShaping(WindowHost& host, Slider slider, int layer, float before, float after)
+    : RhythmChange(host, slider == Slider::Volume ? QStringLiteral("Volume of Layer %1").arg(layer)
+                                                   : QStringLiteral("Balance of Layer %1").arg(layer)),
+      Slider_(slider), Layer_(layer), Before_(before), After_(after) {}
+
+void LayerShaping::apply(bool forward) {
+    TrackController& strip = Host_.Layers().Strip(Layer_);
+    const float value = forward ? After_ : Before_;
+    const auto position = int32_t(std::nearbyint(double(value) * 100.0));
+    if (Slider_ == Slider::Volume) {
+        strip.Track().setVolume(value);
+        strip.sldVolume()->setVal(position);
+    } else {
+        strip.Track().setPan(value);
+        strip.sldPan()->setVal(position);
+    }
+}
+
+LayerInstrument::LayerInstrument(WindowHost& host, int layer, Instrument before, Instrument after)
+    : RhythmChange(host, QStringLiteral("Instrument of Layer %1").arg(layer)), Layer_(layer),
+      Before_(std::move(before)), After_(std::move(after)) {}
+
+void LayerInstrument::apply(bool forward) {
+    LayerAccess& layers = Host_.Layers();
+    TrackController& strip = layers.Strip(Layer_);
+    const Instrument& to = forward ? After_ : Before_;
+    clsTrack& track = strip.Track();
+    // Out of the mix with the sound it was pasted with, back in with the other one.
+    const bool wasAdded = track.IsAdded();
+    if (wasAdded) track.setIsAdded(false);
+    track.setSound(to.Sound);
+    if (wasAdded) track.setIsAdded(true);
+    strip.ShowInstrument(to.Shown);
+    if (strip.Selected()) strip.SetTrackState(TrackController::StateSelected);
+    layers.RefreshLayer(Layer_);
+}
+
+}  // namespace tabulon
