@@ -29,14 +29,9 @@ void HumaniseOption::setOn(bool on) {
 }
 
 QAction* HumaniseOption::addMenuItem(QMenu& menu, QAction* anchor) {
-    auto* item = new QAction(QString::fromUtf8(kMenuCaption), &menu);
-    item->setObjectName("mnuHumaniseProposals");
-    item->setCheckable(true);
-    item->setChecked(on_);
-    item->setToolTip(QStringLiteral("New notes come slightly early or late, and slightly softer or louder"));
-    insertMenuItemAfter(menu, anchor, item);
-    QObject::connect(item, &QAction::toggled, &menu, [this](bool checked) { setOn(checked); });
-    return item;
+    return addOptionItem(menu, anchor, kMenuCaption, "mnuHumaniseProposals", on_,
+                         QStringLiteral("New notes come slightly early or late, and slightly softer or louder"),
+                         [this](bool checked) { setOn(checked); });
 }
 
 }  // namespace tabulon

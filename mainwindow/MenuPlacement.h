@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QString>
+#include <functional>
 
 namespace tabulon {
 
@@ -15,6 +17,20 @@ inline void insertMenuItemAfter(QMenu& menu, QAction* anchor, QAction* item) {
         menu.insertAction(actions[at + 1], item);
     else
         menu.addAction(item);
+}
+
+// A checkable option item (caption, object name, tooltip when given) placed after anchor,
+// showing checked and calling toggled with each new state.
+inline QAction* addOptionItem(QMenu& menu, QAction* anchor, const char* caption, const char* name, bool checked,
+                              const QString& toolTip, std::function<void(bool)> toggled) {
+    auto* item = new QAction(QString::fromUtf8(caption), &menu);
+    item->setObjectName(QString::fromUtf8(name));
+    item->setCheckable(true);
+    item->setChecked(checked);
+    if (!toolTip.isEmpty()) item->setToolTip(toolTip);
+    insertMenuItemAfter(menu, anchor, item);
+    QObject::connect(item, &QAction::toggled, &menu, std::move(toggled));
+    return item;
 }
 
 }  // namespace tabulon

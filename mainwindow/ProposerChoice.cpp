@@ -20,13 +20,8 @@ void ProposerChoice::setGuided(bool on) {
 }
 
 QAction* ProposerChoice::addMenuItem(QMenu& menu, QAction* anchor) {
-    auto* item = new QAction(QString::fromUtf8(kMenuCaption), &menu);
-    item->setObjectName("mnuGuidedProposals");
-    item->setCheckable(true);
-    item->setChecked(guided_);
-    insertMenuItemAfter(menu, anchor, item);
-    QObject::connect(item, &QAction::toggled, &menu, [this](bool checked) { setGuided(checked); });
-    return item;
+    return addOptionItem(menu, anchor, kMenuCaption, "mnuGuidedProposals", guided_, QString(),
+                         [this](bool checked) { setGuided(checked); });
 }
 
 Proposal ProposerChoice::Propose(const clsTrack& layer, const RhythmShape& shape, const ProposalOptions& options,

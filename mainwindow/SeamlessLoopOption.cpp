@@ -48,14 +48,9 @@ void SeamlessLoopOption::remix(bool on) {
 }
 
 QAction* SeamlessLoopOption::addMenuItem(QMenu& menu, QAction* anchor) {
-    auto* item = new QAction(QString::fromUtf8(kMenuCaption), &menu);
-    item->setObjectName("mnuSeamlessLoop");
-    item->setCheckable(true);
-    item->setChecked(on_);
-    item->setToolTip(QStringLiteral("Sound past the loop's end is heard at its start, without a cut or a fade"));
-    insertMenuItemAfter(menu, anchor, item);
-    QObject::connect(item, &QAction::toggled, &menu, [this](bool checked) { setOn(checked); });
-    return item;
+    return addOptionItem(menu, anchor, kMenuCaption, "mnuSeamlessLoop", on_,
+                         QStringLiteral("Sound past the loop's end is heard at its start, without a cut or a fade"),
+                         [this](bool checked) { setOn(checked); });
 }
 
 }  // namespace tabulon
