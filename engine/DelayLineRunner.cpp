@@ -134,16 +134,16 @@ DelayLineRunner::DelayLineRunner(const mixcore_delay_line* lines, int32_t count,
                                  std::vector<int32_t>* ring_storage) {
     size_t ring_entries = 0;
     for (int32_t k = 0; lines != nullptr && k < count; ++k) {
-        const mixcore_delay_line& spec = lines[k];
-        if (spec.delay < 0 || spec.type < 0 || spec.type > 2) continue;
-        if (spec.channel < 0 || spec.channel > 2) continue;
+        const mixcore_delay_line& given = lines[k];
+        if (given.delay < 0 || given.type < 0 || given.type > 2) continue;
+        if (given.channel < 0 || given.channel > 2) continue;
         Line line;
-        line.delay = spec.delay;
-        line.type = spec.type;
-        line.on[0] = spec.channel != 1;
-        line.on[1] = spec.channel != 0;
-        line.exact = exact_gain(spec.gain);
-        line.extended = spec.gain;
+        line.delay = given.delay;
+        line.type = given.type;
+        line.on[0] = given.channel != 1;
+        line.on[1] = given.channel != 0;
+        line.exact = exact_gain(given.gain);
+        line.extended = given.gain;
         if (line.delay >= 2) {
             const auto capacity = std::bit_ceil(uint64_t(line.delay + kBlockFrames));
             line.mask = int64_t(capacity) - 1;
