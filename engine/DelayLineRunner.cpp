@@ -227,11 +227,6 @@ void DelayLineRunner::restore_state(size_t lines, const int32_t* saved, int64_t 
     });
 }
 
-void DelayLineRunner::set_carry(size_t line, int32_t left, int32_t right) {
-    lines_[line].carry[0] = left;
-    lines_[line].carry[1] = right;
-}
-
 void DelayLineRunner::advance(const int32_t* master, const int32_t* reverb_in, int32_t* reverb_out,
                               int64_t frames) {
     for (int64_t done = 0; done < frames;) {

@@ -77,11 +77,8 @@ public:
     void save_state(size_t lines, int32_t* out);
     bool state_equals(size_t lines, const int32_t* saved);
     // Puts the first `lines` lines back into a saved state and moves the stream to
-    // `position`, where that state was saved; the other lines start from the same position
-    // with the state given to them afterwards (set_carry).
+    // `position`, where that state was saved.
     void restore_state(size_t lines, const int32_t* saved, int64_t position);
-    // The last sources of a one-frame line (index among the kept lines), left and right.
-    void set_carry(size_t line, int32_t left, int32_t right);
 
 private:
     struct Line;

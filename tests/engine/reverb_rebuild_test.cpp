@@ -185,12 +185,14 @@ TEST_P(ReverbRebuild, RecomputesOnlyAroundTheChange) {
 }
 
 // An echo of the loop alone settles as soon as the loop is as before, while the smoothing line
-// after it still rings from the echo's last values: the rebuild must not stop there.
+// after it still rings from the echo's last values: the rebuild must not stop there. The
+// notes end at a run of frames, so that some echo ends just before a checkpoint of the lines
+// (every 65536 frames for lines this short) and its ringing goes on past it.
 TEST_P(ReverbRebuild, GoesOnWhileTheLastLineStillRings) {
     const Lines echo_of_the_loop = {{5000, 0.5f, 1, 2}, {1, 0.95f, 2, 2}};
     const std::vector<int16_t> short_note = make_hit(300, 700);
     delay_lines_build(echo_of_the_loop.data(), int32_t(echo_of_the_loop.size()));
-    for (int32_t at = 58000; at < 61500; at += 125) {
+    for (int32_t at = 59800; at < 60300; at += 40) {
         SCOPED_TRACE(at);
         paste_buffer(short_note.data(), int32_t(short_note.size()), at, 2, 80.0f, 0.0f, 1.0f);
         expect_rebuild_equals_whole_build(echo_of_the_loop);
