@@ -210,10 +210,19 @@ void DelayLineRunner::save_state(size_t lines, int32_t* out) {
     });
 }
 
-bool DelayLineRunner::state_equals(size_t lines, const int32_t* saved) {
+bool DelayLineRunner::state_kept_or_saved(size_t lines, int32_t* saved) {
     bool equal = true;
     for_each_state(lines, [&](const int32_t* values, int64_t n) {
-        if (equal && values != nullptr) equal = std::equal(values, values + n, saved);
+        if (values == nullptr) {
+            std::fill_n(saved, n, 0);
+        } else if (equal) {
+            // Compared up to the first difference; copied from there on.
+            const int64_t same = std::mismatch(values, values + n, saved).first - values;
+            equal = same == n;
+            std::copy(values + same, values + n, saved + same);
+        } else {
+            std::copy_n(values, n, saved);
+        }
         saved += n;
     });
     return equal;

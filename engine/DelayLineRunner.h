@@ -75,7 +75,8 @@ public:
     // same input. state_entries tells how many values save_state writes.
     size_t state_entries(size_t lines);
     void save_state(size_t lines, int32_t* out);
-    bool state_equals(size_t lines, const int32_t* saved);
+    // Whether the state equals the one saved; when it does not, it is saved in its place.
+    bool state_kept_or_saved(size_t lines, int32_t* saved);
     // Puts the first `lines` lines back into a saved state and moves the stream to
     // `position`, where that state was saved.
     void restore_state(size_t lines, const int32_t* saved, int64_t position);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "EffectKernels.h"
@@ -81,7 +82,7 @@ private:
 
 // The peak from the kept block maxima, after scanning again the blocks of the given ranges of
 // loop frames (all blocks when the weight changed).
-void update_peak(EngineState& e, const std::vector<FrameRange>& changed) {
+void update_peak(EngineState& e, std::vector<FrameRange> changed) {
     ReverbBuildCache& cache = e.reverb_cache;
     const int64_t length = e.loop_length;
     const int32_t* master = e.master_buffer.get();
@@ -91,9 +92,16 @@ void update_peak(EngineState& e, const std::vector<FrameRange>& changed) {
         peak::scan_blocks(master, reverb, length, e.reverb_amp, largest, 0, peak::block_count(length));
         cache.block_amp = e.reverb_amp;
     } else {
-        for (const FrameRange& r : changed)
-            peak::scan_blocks(master, reverb, length, e.reverb_amp, largest, size_t(2 * r.from / peak::kBlock),
-                              peak::block_count(2 * r.to));
+        // Each block once, in order.
+        std::sort(changed.begin(), changed.end(), [](const FrameRange& a, const FrameRange& b) { return a.from < b.from; });
+        size_t scanned = 0;  // blocks before this one are up to date
+        for (const FrameRange& r : changed) {
+            const size_t first = std::max(scanned, size_t(2 * r.from / peak::kBlock));
+            const size_t end = peak::block_count(2 * r.to);
+            if (first >= end) continue;
+            peak::scan_blocks(master, reverb, length, e.reverb_amp, largest, first, end);
+            scanned = end;
+        }
     }
     e.cached_peak = peak::refine(master, reverb, length, e.reverb_amp, largest);
     e.peak_stale = false;
@@ -127,10 +135,7 @@ bool rebuild_changes(EngineState& e, const ReverbBuildPlan& plan, const mixcore_
         while (true) {
             const int64_t to = std::min((runner.position() / interval + 1) * interval, end);
             plan.feed(runner, to);
-            if (to < end && !runner.state_equals(kept, cache.state(to))) {
-                runner.save_state(kept, cache.state(to));
-                continue;
-            }
+            if (to < end && !runner.state_kept_or_saved(kept, cache.state(to))) continue;
             // The runner's lines are as before from here to the next change (or at the end).
             if (!run_last_line(e, plan, from, to)) return false;
             while (next < changed.size() && changed[next].to <= to) ++next;
@@ -162,7 +167,7 @@ bool rebuild_changes(EngineState& e, const ReverbBuildPlan& plan, const mixcore_
                   e.reverb_buffer.get() + 2 * second.from);
         mixed.push_back(second);
     }
-    update_peak(e, mixed);
+    update_peak(e, std::move(mixed));
     e.master_changes.clear();
     return true;
 }
