@@ -81,4 +81,16 @@ void LayerInstrument::apply(bool forward) {
     layers.RefreshLayer(Layer_);
 }
 
+LayerSoundShape::LayerSoundShape(WindowHost& host, int layer, const SoundShape& before, const SoundShape& after)
+    : RhythmChange(host, QStringLiteral("Shape of Layer %1").arg(layer)), Layer_(layer), Before_(before),
+      After_(after) {}
+
+void LayerSoundShape::apply(bool forward) {
+    LayerAccess& layers = Host_.Layers();
+    TrackController& strip = layers.Strip(Layer_);
+    strip.Track().setShape(forward ? After_ : Before_);
+    strip.ShowShape();
+    layers.RefreshLayer(Layer_);
+}
+
 }  // namespace tabulon

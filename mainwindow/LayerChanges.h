@@ -1,12 +1,13 @@
 // The changes to the layers panel: a layer added (its first instrument chosen) or deleted,
 // layers muted or un-muted (one box, mute all, un-mute all, solo), a layer's volume or
-// balance slider, and its instrument. Layers are named by their number, which is the same
+// balance slider, its instrument and the shape of its sound. Layers are named by their number, which is the same
 // at every undo and redo as when the change was made.
 #pragma once
 
 #include <vector>
 
 #include "RhythmChange.h"
+#include "SoundShape.h"
 #include "TrackController.h"
 #include "clsTrack.h"
 
@@ -80,6 +81,21 @@ private:
     int Layer_;
     Instrument Before_;
     Instrument After_;
+};
+
+// The shape of a layer's sound (the shape dialog's OK): the layer re-shaped, its notes
+// mixed out with the old sample and back in with the new one, the strip's mark updated.
+class LayerSoundShape : public RhythmChange {
+public:
+    LayerSoundShape(WindowHost& host, int layer, const SoundShape& before, const SoundShape& after);
+
+protected:
+    void apply(bool forward) override;
+
+private:
+    int Layer_;
+    SoundShape Before_;
+    SoundShape After_;
 };
 
 }  // namespace tabulon

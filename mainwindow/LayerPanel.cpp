@@ -67,6 +67,11 @@ LayerPanel::LayerPanel(WindowHost& host, const LayerPanelControls& controls, QOb
         TrackController* strip = TC(Index);
         if (strip && strip->Loaded() && isLayer(Index)) Shaping_->Open(*strip, TrackNumFromIndex(Index));
     });
+    connect(Shaping_, &ShapeCommand::Shaped, this,
+            [this](TrackController* strip, const SoundShape& before, const SoundShape& after) {
+                for (int layer = 1; layer <= LayerCount(); ++layer)
+                    if (&Strip(layer) == strip) host_.RecordChange(new LayerSoundShape(host_, layer, before, after));
+            });
     connect(controls_.cmdMuteAll, &QAbstractButton::clicked, this, &LayerPanel::cmdMuteAll_Click);
     connect(controls_.cmdAllOn, &QAbstractButton::clicked, this, &LayerPanel::cmdAllOn_Click);
     connect(controls_.scrTracks, &QScrollBar::valueChanged, this, &LayerPanel::scrTracks_Change);

@@ -1,9 +1,9 @@
 // Undo and redo on the program's own window: random sequences of edits made as a user makes
 // them (instruments, proposals kept, discarded, moved and adjusted, old notes edited and
-// deleted, mutes, solo, sliders, layers deleted, reverb, beat clicks, rhythm properties)
-// are undone back to the exact master loop, reverb and document bytes of the start and
-// redone to those of the end; the Edit menu names the step; saving marks the place where
-// the unsaved mark clears.
+// deleted, mutes, solo, sliders, layers deleted, reverb, beat clicks, rhythm properties,
+// sound shapes) are undone back to the exact master loop, reverb and document bytes of the
+// start and redone to those of the end; the Edit menu names the step; saving marks the
+// place where the unsaved mark clears.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +29,8 @@
 #include "NewCheckBox.h"
 #include "NoteEditMenu.h"
 #include "ProposalCommands.h"
+#include "ShapeCommand.h"
+#include "ShapeDialog.h"
 #include "Slider.h"
 #include "StatusBar.h"
 #include "TempFolder.h"
@@ -123,7 +125,7 @@ class WindowUndoTest : public QObject {
     void randomEdit(UndoWindow& u, std::mt19937& rng) {
         auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         const int layers = u.layers();
-        int kind = layers == 0 ? 0 : pick(14);
+        int kind = layers == 0 ? 0 : pick(15);
         if (kind == 0 && layers >= 4) kind = 1;
         const int layer = layers > 0 ? pick(layers) + 1 : 0;
         switch (kind) {
@@ -202,6 +204,16 @@ class WindowUndoTest : public QObject {
             u.w->mnuProperties->trigger();
             break;
         }
+        case 14: {  // the layer's sound shaped: a slider or two moved, then OK
+            u.panel.Shaping().Open(u.strip(layer), layer);
+            ShapeDialog* dialog = u.panel.Shaping().Dialog();
+            Slider* const sliders[] = {dialog->sldLength(), dialog->sldDistortion(), dialog->sldChorus(),
+                                       dialog->sldNoiseReduction()};
+            UndoWindow::drag(sliders[pick(4)], 5 + pick(96));
+            if (pick(2)) UndoWindow::drag(sliders[pick(4)], 5 + pick(96));
+            QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+            break;
+        }
         }
     }
 
@@ -258,6 +270,8 @@ private slots:
         QVERIFY(u.w->History().Stack().index() > startIndex);
 
         while (u.w->History().Stack().index() > startIndex) u.w->mnuUndo->trigger();
+        // When the first step was a discard, its undo has put the proposal under review again.
+        if (u.review().isVisible()) u.w->DealWithMe();
         QVERIFY(u.snapshot() == start);
         u.redoAll();
         QVERIFY(u.snapshot() == end);
@@ -367,6 +381,29 @@ private slots:
         QVERIFY(!u.w->History().Stack().canUndo());
         QVERIFY(u.w->bFileSaved());
         QCOMPARE(u.w->windowTitle(), QString(" Tabulon - groove1.tbn[*]"));
+    }
+
+    // The shape dialog's OK is one step, named after the layer; undo and redo bring the
+    // sound and the strip's mark back with it.
+    void shapingIsOneStep() {
+        UndoWindow u;
+        u.addLayer("KICK1");
+        u.panel.Shaping().Open(u.strip(1), 1);
+        ShapeDialog* dialog = u.panel.Shaping().Dialog();
+        UndoWindow::drag(dialog->sldLength(), 40);
+        UndoWindow::drag(dialog->sldChorus(), 70);
+        QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+        const SoundShape shaped = u.strip(1).Track().Shape();
+        QCOMPARE(shaped, (SoundShape{40, 0, 70, 0}));
+        QCOMPARE(u.w->mnuUndo->text(), QString("&Undo Shape of Layer 1"));
+
+        u.w->mnuUndo->trigger();
+        QCOMPARE(u.strip(1).Track().Shape(), SoundShape{});
+        QVERIFY(!u.strip(1).lblShaped()->isVisibleTo(&u.strip(1)));
+        QCOMPARE(u.w->mnuUndo->text(), QString("&Undo New Layer"));
+        u.w->mnuRedo->trigger();
+        QCOMPARE(u.strip(1).Track().Shape(), shaped);
+        QVERIFY(u.strip(1).lblShaped()->isVisibleTo(&u.strip(1)));
     }
 
     // An untitled rhythm is asked about in the old words.
