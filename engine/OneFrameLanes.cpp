@@ -56,7 +56,7 @@ bool run_lanes(int32_t* values, int64_t frames, ExactGain gain, LargeArray<int32
 
     // The input after each guessed start, kept for a correction.
     constexpr size_t kept_values = size_t(kLanes) * 2 * size_t(kKept);
-    if (kept.get_deleter().bytes < kept_values * sizeof(int32_t)) {
+    if (!kept || kept.get_deleter().bytes < kept_values * sizeof(int32_t)) {
         kept = large_zeroed<int32_t>(kept_values);
         if (!kept) throw std::bad_alloc();
     }
