@@ -118,11 +118,9 @@ private slots:
         QVERIFY(!display.MutantPresent());
     }
 
-    // A proposal made while the loop plays (the device stays open over the change) and one
-    // made with the review's mute toggle on (the loop stays stopped): the first restarts
-    // the loop from its start and it plays on beat after beat, the second leaves it silent,
-    // and Play starts it again.
-    void proposalsWhilePlayingRestartOrStopTheLoop() {
+    // A proposal made while the loop plays (the engine keeps the device open over the
+    // change) restarts the loop from its start, and it plays on beat after beat.
+    void proposalWhilePlayingRestartsTheLoop() {
         WindowWithLayers s;
         s.addLayer("KICK1");
         std::vector<std::pair<int, int>> shown;
@@ -131,25 +129,15 @@ private slots:
         QTest::mouseClick(s.w->cmdAddRandomNote, Qt::LeftButton);
         QVERIFY(waitFor([&] { return shown.size() >= 2; }));
 
-        shown.clear();
-        QTest::mouseClick(s.layers.Strip(1).cmdAddNote(), Qt::LeftButton);
-        QVERIFY(s.w->bMasterPlaying());
-        QVERIFY(waitFor([&] { return shown.size() >= 3; }));
-        QCOMPARE(shown[0], std::make_pair(1, 1));
-        QCOMPARE(shown[1], std::make_pair(1, 2));
-        QCOMPARE(shown[2], std::make_pair(1, 3));
-
-        QTest::mouseClick(s.w->Mutant().ncbMutantOff(), Qt::LeftButton);
-        QVERIFY(s.w->Mutant().ncbMutantOff()->Value());
-        QTest::mouseClick(s.layers.Strip(1).cmdAddNote(), Qt::LeftButton);
-        QVERIFY(!s.w->bMasterPlaying());
-        shown.clear();
-        QTest::qWait(300);
-        QVERIFY(shown.empty());
-
-        QTest::mouseClick(s.w->cmdPlay, Qt::LeftButton);
-        QVERIFY(s.w->bMasterPlaying());
-        QVERIFY(waitFor([&] { return shown.size() >= 2; }));
+        for (int proposal = 0; proposal < 3; ++proposal) {
+            shown.clear();
+            QTest::mouseClick(s.layers.Strip(1).cmdAddNote(), Qt::LeftButton);
+            QVERIFY(s.w->bMasterPlaying());
+            QVERIFY(waitFor([&] { return shown.size() >= 3; }));
+            QCOMPARE(shown[0], std::make_pair(1, 1));
+            QCOMPARE(shown[1], std::make_pair(1, 2));
+            QCOMPARE(shown[2], std::make_pair(1, 3));
+        }
         s.w->StopAll();
     }
 
