@@ -104,6 +104,12 @@ void frmSongLayout::createControls() {
     spnTempo_->setToolTip(QStringLiteral("Beats Per Minute"));
     spnTempo_->setGeometry(rectTw(1260, 300, 600, 315));
     lblTempo_->hide();
+    // Wide enough for "160" and its arrows in the font in use, right-aligned in the frame,
+    // the scroll bar taking the room left of it.
+    const int tempoWidth = std::max(spnTempo_->width(), spnTempo_->sizeHint().width());
+    spnTempo_->setGeometry(fraTempo->width() - px(60) - tempoWidth, spnTempo_->y(), tempoWidth,
+                           spnTempo_->height());
+    sldTempo_->setFixedWidth(std::max(px(300), spnTempo_->x() - px(60) - sldTempo_->x()));
 
     auto* fraLayout = new QGroupBox(QStringLiteral("Layout:"), this);
     fraLayout->setGeometry(rectTw(120, 870, 1920, 1920));

@@ -56,7 +56,7 @@ namespace tabulon {
 namespace {
 
 // The window whose display the engine's position notices go to.
-std::atomic<frmTabulon*> gPositionTarget{nullptr};
+PositionTarget gPositionTarget;
 
 QSettings programSettings() { return QSettings(QStringLiteral("Tabulonia"), QStringLiteral("Tabulonia")); }
 
@@ -197,8 +197,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
 frmTabulon::~frmTabulon() {
     // Recorded changes may hold hidden strips of the layers panel; they go while it exists.
     History_->Stack().clear();
-    frmTabulon* self = this;
-    gPositionTarget.compare_exchange_strong(self, nullptr);
+    gPositionTarget.Clear(this);
     if (!Closed_ && !bSecondInstance_) play_stop();
     if (FormDisabled_) QApplication::restoreOverrideCursor();
 }
@@ -388,7 +387,7 @@ void frmTabulon::load(const frmTabulonOptions& options) {
 
 void frmTabulon::startEngine() {
     Song_.LoadMetronome();
-    gPositionTarget.store(this);
+    gPositionTarget.Set(this);
     reg_callback_func(&frmTabulon::EngineCallback);
     set_volume_multiple(100.0f);
 }
@@ -452,8 +451,7 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
     waited.start();
     while (prop_num_timers() > 0 && waited.elapsed() <= 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    frmTabulon* self = this;
-    gPositionTarget.compare_exchange_strong(self, nullptr);
+    gPositionTarget.Clear(this);
     dll_signoff();
     Closed_ = true;
     Timer1->stop();
@@ -657,7 +655,7 @@ void frmTabulon::Timer1_Timer() {
 }
 
 void frmTabulon::EngineCallback(int32_t bar, int32_t beat) {
-    if (frmTabulon* window = gPositionTarget.load()) window->relayPosition(bar, beat);
+    gPositionTarget.Deliver(bar, beat);
 }
 
 // Notices are stamped with the stop count when they arrive. On the window's own thread (the

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "LoopInfo.h"
+#include "PositionTarget.h"
 #include "WindowHost.h"
 #include "clsReverbMonitor.h"
 #include "clsSongStructure.h"
@@ -61,7 +62,7 @@ struct frmTabulonOptions {
     bool secondInstance = false;
 };
 
-class frmTabulon : public QMainWindow, public WindowHost {
+class frmTabulon : public QMainWindow, public WindowHost, private PositionListener {
     Q_OBJECT
 public:
     explicit frmTabulon(QWidget* parent = nullptr);
@@ -266,7 +267,7 @@ private:
     void Timer1_Timer();
     // Position relay: called by the engine (any thread), shown on the window's thread.
     static void EngineCallback(int32_t bar, int32_t beat);
-    void relayPosition(int32_t bar, int32_t beat);
+    void relayPosition(int32_t bar, int32_t beat) override;
     void showPosition(uint64_t generation, int32_t bar, int32_t beat);
     // The watchdog found the loop silent: stop and say so once.
     void soundDeviceStopped();

@@ -119,27 +119,9 @@ void clsTrack::setShape(const SoundShape& shape) {
     RepasteApplied(false);
 }
 
-void clsTrack::setLength(int16_t v) {
+void clsTrack::setShapeField(int16_t SoundShape::*field, int16_t v) {
     SoundShape shape = Shape_;
-    shape.Length = v;
-    setShape(shape);
-}
-
-void clsTrack::setDistortion(int16_t v) {
-    SoundShape shape = Shape_;
-    shape.Distortion = v;
-    setShape(shape);
-}
-
-void clsTrack::setChorus(int16_t v) {
-    SoundShape shape = Shape_;
-    shape.Chorus = v;
-    setShape(shape);
-}
-
-void clsTrack::setNoiseReduction(int16_t v) {
-    SoundShape shape = Shape_;
-    shape.NoiseReduction = v;
+    shape.*field = v;
     setShape(shape);
 }
 

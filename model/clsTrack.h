@@ -165,13 +165,13 @@ public:
     const SoundShape& Shape() const { return Shape_; }
     void setShape(const SoundShape& shape);
     int16_t Length() const { return Shape_.Length; }
-    void setLength(int16_t v);
+    void setLength(int16_t v) { setShapeField(&SoundShape::Length, v); }
     int16_t Distortion() const { return Shape_.Distortion; }
-    void setDistortion(int16_t v);
+    void setDistortion(int16_t v) { setShapeField(&SoundShape::Distortion, v); }
     int16_t Chorus() const { return Shape_.Chorus; }
-    void setChorus(int16_t v);
+    void setChorus(int16_t v) { setShapeField(&SoundShape::Chorus, v); }
     int16_t NoiseReduction() const { return Shape_.NoiseReduction; }
-    void setNoiseReduction(int16_t v);
+    void setNoiseReduction(int16_t v) { setShapeField(&SoundShape::NoiseReduction, v); }
     // The sample every note pastes and the preview plays: the loaded sample through the
     // layer's effect chain (the loaded sample itself while the shape is plain).
     const std::vector<int16_t>& ShapedData() const;
@@ -193,6 +193,8 @@ public:
     static std::string PreviousBankSource(int32_t entry);
 
 private:
+    // The shape with one field changed, as setShape takes it.
+    void setShapeField(int16_t SoundShape::*field, int16_t v);
     // Mixing, in TrackMixing.cpp.
     void PasteNote(const clsNoteInfo& note, float volume, float pan);
     void ApplyNote(clsNoteInfo& note);

@@ -455,6 +455,12 @@ void SongLayoutTest::labelsAndFieldsFitTheirTexts() {
     QVERIFY(title->fontMetrics().horizontalAdvance("Night Market") < title->contentsRect().width());
     for (QPushButton* button : {dialog.cmdOK(), dialog.cmdCancel(), dialog.cmdHelp()})
         QVERIFY(dialog.rect().contains(inDialog(button)));
+    // The spin boxes show their whole values; the tempo's scroll bar ends left of its box.
+    for (QSpinBox* box : {dialog.spnTempo(), dialog.spnSwing()}) {
+        QVERIFY(box->width() >= box->sizeHint().width());
+        QVERIFY(box->parentWidget()->rect().contains(box->geometry()));
+    }
+    QVERIFY(dialog.sldTempo()->geometry().right() < dialog.spnTempo()->x());
 }
 
 QTEST_MAIN(SongLayoutTest)
