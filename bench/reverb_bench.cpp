@@ -159,8 +159,11 @@ void BM_MemoryPass(benchmark::State& state) {
     measure(state, [] {}, [] { benchmark::DoNotOptimize(memory_pass()); });
 }
 
+// The build from nothing: what a new loop, a new preset or a new mode costs.
+void forget_last_build() { mixcore::forget_reverb_build(mixcore::engine()); }
+
 void BM_FullRebuild(benchmark::State& state) {
-    measure(state, [] {}, rebuild_reverb);
+    measure(state, forget_last_build, rebuild_reverb);
 }
 
 void BM_FullRebuildLineByLine(benchmark::State& state) {
@@ -175,12 +178,19 @@ void BM_Line(benchmark::State& state) {
     measure(state, [] { loop().restore_echoes(); }, [&] { apply(line); });
 }
 
-// Edit, rebuild, rescale: one note pasted (taken out again on the next iteration, so the
-// loop stays as it is), the wet volume, the full reverb rebuild and the new output scale.
+// Edit, rebuild, rescale: a note pasted at the given tick of the first `bars` bars, as a
+// proposal repeats it (taken out again on the next iteration, so the loop stays as it is),
+// the wet volume, the reverb rebuild (of what the pastes changed) and the new output scale.
+// Argument full 1: the whole reverb built again.
 void BM_EditRebuildRescale(benchmark::State& state) {
+    const int32_t tick = static_cast<int32_t>(state.range(0));
+    const int32_t bars = static_cast<int32_t>(state.range(1));
+    const bool full = state.range(2) != 0;
     float volume = 70.0f;
-    measure(state, [] {}, [&] {
-        loop().paste(3 * kTickFrames + 100, volume, 0.3f);
+    rebuild_reverb();
+    measure(state, [&] { if (full) forget_last_build(); }, [&] {
+        for (int32_t bar = 0; bar < bars; ++bar)
+            loop().paste((bar * kBeatsPerBar * kTicksPerBeat + tick) * kTickFrames + 100, volume, 0.3f);
         volume = -volume;
         set_reverbamp(0.025f);
         rebuild_reverb();
@@ -213,7 +223,15 @@ BENCHMARK(BM_Line)
     ->Args({2, 2, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EditRebuildRescale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditRebuildRescale)
+    ->ArgNames({"tick", "bars", "full"})
+    ->Args({3, 1, 1})
+    ->Args({3, 1, 0})
+    ->Args({40, 1, 0})
+    ->Args({70, 1, 0})
+    ->Args({3, 4, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rescale)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

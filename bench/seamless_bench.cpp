@@ -49,8 +49,10 @@ void rebuild_line_by_line() {
     set_scale();  // the reverb is read from here on: a circular build is complete
 }
 
-// All lines in one pass, as the reverb monitor builds them.
+// All lines in one pass, as the reverb monitor builds them, from nothing (as after a new
+// preset: a rebuild after pastes would recompute only what they changed).
 void rebuild_in_one_pass() {
+    mixcore::forget_reverb_build(mixcore::engine());
     static const std::vector<mixcore_delay_line> lines = [] {
         std::vector<mixcore_delay_line> described;
         for (const Line& line : kMultipleDelay) described.push_back({line.delay, line.decay, line.type, line.channel});

@@ -43,6 +43,8 @@ void release_all() {
     mixcore::release_turns(e);
     e.line_rings = {};
     e.lane_kept = {};
+    e.reverb_cache = {};
+    e.master_changes.clear();
     e.master_buffer.reset();
     e.reverb_buffer.reset();
     e.chunk_buffers[0].reset();

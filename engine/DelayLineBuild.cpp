@@ -3,7 +3,9 @@
 // lines run over two turns of the loop in one pass of twice the length, as its separate
 // line passes do (ReverbTurns.h). A last one-frame feedback line (every preset ends with
 // one) runs afterwards over the whole stream in lanes (OneFrameLanes.h), and the peak is
-// then scanned after it.
+// then scanned after it. The build keeps the lines' states at checkpoints along the stream
+// and each block's largest mix, so that a rebuild after pastes recomputes only what they
+// changed (ReverbRebuild.h).
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -14,23 +16,31 @@
 #include "EngineState.h"
 #include "OneFrameLanes.h"
 #include "PeakScan.h"
+#include "ReverbBuildPlan.h"
+#include "ReverbRebuild.h"
 #include "ReverbTurns.h"
 
 using mixcore::DelayLineRunner;
 using mixcore::engine;
 using mixcore::EngineState;
+using mixcore::ReverbBuildCache;
+using mixcore::ReverbBuildPlan;
 namespace peak = mixcore::peak;
 
 namespace {
 
+// Frames between checkpoints at least; more when the lines' states are long, so that the
+// checkpoints never take more memory than the stream itself.
+constexpr int64_t kCheckpointFrames = 65536;
+
 // Keeps the largest double mix of each scan block of the loop, for a stream whose loop
-// starts at stream frame `origin`.
+// starts at stream frame `origin` (blocks before it are not the loop's).
 class BlockPeaks : public DelayLineRunner::BlockObserver {
 public:
-    BlockPeaks(int64_t length, double amp, int64_t origin)
-        : largest_(peak::block_count(length), 0.0), amp_(amp), origin_(origin) {}
+    BlockPeaks(double* largest, double amp, int64_t origin) : largest_(largest), amp_(amp), origin_(origin) {}
 
     void block_done(int64_t first, const int32_t* master, const int32_t* reverb, int64_t frames) override {
+        if (first < origin_) return;
         for (int64_t i = 0; i < 2 * frames;) {
             const int64_t entry = 2 * (first - origin_) + i;
             const int64_t n = std::min(2 * frames - i, peak::kBlock - entry % peak::kBlock);
@@ -40,10 +50,8 @@ public:
         }
     }
 
-    const double* data() const { return largest_.data(); }
-
 private:
-    std::vector<double> largest_;
+    double* largest_;
     double amp_;
     int64_t origin_;
 };
@@ -67,7 +75,91 @@ void run_separately(const mixcore_delay_line* lines, int32_t count) {
     }
 }
 
+int64_t checkpoint_interval(size_t state_entries) {
+    int64_t interval = kCheckpointFrames;
+    while (int64_t(state_entries) > 2 * interval) interval *= 2;
+    return interval;
+}
+
+// The whole build, leaving checkpoints and block maxima for the next rebuild. False when the
+// last line's lanes could not settle.
+bool build_whole(EngineState& e, const ReverbBuildPlan& plan, const mixcore_delay_line* lines, int32_t count) {
+    ReverbBuildCache& cache = e.reverb_cache;
+    cache.valid = false;
+    DelayLineRunner runner(plan.runner_lines.data(), int32_t(plan.runner_lines.size()), &e.line_rings);
+    const size_t entries = runner.state_entries(runner.line_count());
+    const int64_t interval = checkpoint_interval(entries);
+    const bool scan = std::isfinite(e.reverb_amp);
+    cache.block_largest.assign(peak::block_count(e.loop_length), 0.0);
+    bool keep = scan;
+    try {
+        cache.states.resize(size_t((plan.stream_frames - 1) / interval) * entries);
+        cache.lines.assign(lines, lines + std::max(count, 0));
+    } catch (const std::bad_alloc&) {
+        cache.states = {};
+        keep = false;
+    }
+    cache.interval = interval;
+    cache.state_entries = entries;
+
+    std::optional<BlockPeaks> peaks;
+    if (scan && !plan.last)
+        peaks.emplace(cache.block_largest.data(), e.reverb_amp, plan.circular ? plan.loop_frames : 0);
+    if (peaks) runner.set_observer(&*peaks);
+    for (int64_t frame = interval;; frame += interval) {
+        plan.feed(runner, std::min(frame, plan.stream_frames));
+        if (frame >= plan.stream_frames) break;
+        if (keep) runner.save_state(runner.line_count(), cache.state(frame));
+    }
+    if (!mixcore::run_last_line(e, plan, 0, plan.stream_frames)) return false;
+    if (plan.circular) {
+        e.turns_pending = true;
+        mixcore::settle_turns(e);
+    }
+    if (scan) {
+        const int32_t* master = e.master_buffer.get();
+        const int32_t* reverb = e.reverb_buffer.get();
+        if (!peaks)
+            peak::scan_blocks(master, reverb, e.loop_length, e.reverb_amp, cache.block_largest.data(), 0,
+                              cache.block_largest.size());
+        e.cached_peak = peak::refine(master, reverb, e.loop_length, e.reverb_amp, cache.block_largest.data());
+        cache.block_amp = e.reverb_amp;
+        e.peak_stale = false;
+    }
+    cache.circular = plan.circular;
+    cache.loop_length = e.loop_length;
+    cache.valid = keep;
+    e.master_changes.clear();
+    return true;
+}
+
 }  // namespace
+
+namespace mixcore {
+
+ReverbBuildPlan plan_build(const EngineState& e, bool circular, const mixcore_delay_line* lines, int32_t count) {
+    ReverbBuildPlan plan;
+    plan.circular = circular;
+    plan.loop_frames = e.loop_length / 2;
+    plan.stream_frames = circular ? 2 * plan.loop_frames : plan.loop_frames;
+    plan.master = e.master_buffer.get();
+    plan.stream = circular ? e.turns_reverb.get() : e.reverb_buffer.get();
+    plan.runner_lines = acting_lines(lines, count, plan.stream_frames);
+    if (!plan.runner_lines.empty() && one_frame_lanes_fit(plan.runner_lines.back())) {
+        plan.last = plan.runner_lines.back();
+        plan.runner_lines.pop_back();
+    }
+    return plan;
+}
+
+bool run_last_line(EngineState& e, const ReverbBuildPlan& plan, int64_t from, int64_t to) {
+    if (!plan.last || to <= from) return true;
+    // The lanes keep their first frame as it is: the value before `from`, or frame 0 itself.
+    const int64_t first = std::max<int64_t>(from - 1, 0);
+    return one_frame_lanes(plan.stream + 2 * first, to - first, *plan.last, e.lane_kept);
+}
+
+}  // namespace mixcore
 
 extern "C" {
 
@@ -75,47 +167,13 @@ void delay_lines_build(const mixcore_delay_line* lines, int32_t count) {
     EngineState& e = engine();
     e.peak_stale = true;
     if (!e.master_buffer || !e.reverb_buffer || e.loop_length <= 0) return;
-    const int64_t loop_frames = e.loop_length / 2;
     // Seamless: the first turn only brings the lines' states round to the loop's start; both
     // turns stay held, as the separate passes leave them, and the second becomes the reverb.
     const bool circular = e.seamless && mixcore::hold_turns(e);
     try {
-        std::vector<mixcore_delay_line> acting =
-            acting_lines(lines, count, circular ? 2 * loop_frames : loop_frames);
-        std::optional<mixcore_delay_line> last;
-        if (!acting.empty() && mixcore::one_frame_lanes_fit(acting.back())) {
-            last = acting.back();
-            acting.pop_back();
-        }
-        DelayLineRunner runner(acting.data(), int32_t(acting.size()), &e.line_rings);
-        const bool scan = std::isfinite(e.reverb_amp);
-        std::optional<BlockPeaks> peaks;
-        if (scan && !last) peaks.emplace(e.loop_length, e.reverb_amp, circular ? loop_frames : 0);
-        const int32_t* master = e.master_buffer.get();
-        int32_t* stream = circular ? e.turns_reverb.get() : e.reverb_buffer.get();
-        if (circular) {
-            runner.advance(master, nullptr, stream, loop_frames);
-            if (peaks) runner.set_observer(&*peaks);
-            runner.advance(master, nullptr, stream + e.loop_length, loop_frames);
-        } else {
-            if (peaks) runner.set_observer(&*peaks);
-            runner.advance(master, nullptr, stream, loop_frames);
-        }
-        if (last && !mixcore::one_frame_lanes(stream, circular ? 2 * loop_frames : loop_frames, *last, e.lane_kept)) {
-            run_separately(lines, count);
-            return;
-        }
-        if (circular) {
-            e.turns_pending = true;
-            mixcore::settle_turns(e);
-        }
-        if (peaks) {
-            e.cached_peak = peak::refine(master, e.reverb_buffer.get(), e.loop_length, e.reverb_amp, peaks->data());
-            e.peak_stale = false;
-        } else if (scan) {
-            e.cached_peak = peak::scan(master, e.reverb_buffer.get(), e.loop_length, e.reverb_amp);
-            e.peak_stale = false;
-        }
+        const ReverbBuildPlan plan = mixcore::plan_build(e, circular, lines, count);
+        if (mixcore::rebuild_changes(e, plan, lines, count)) return;
+        if (!build_whole(e, plan, lines, count)) run_separately(lines, count);
     } catch (...) {
         run_separately(lines, count);
     }

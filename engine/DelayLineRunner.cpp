@@ -170,6 +170,72 @@ DelayLineRunner::DelayLineRunner(const mixcore_delay_line* lines, int32_t count,
 
 DelayLineRunner::~DelayLineRunner() = default;
 
+// The state of a line of delay d >= 2 on one channel: the sources of frames [p - d, p), up to
+// two stretches of its ring, after the frames before the stream's start (no values: read as
+// 0). A one-frame line: its carry on both channels. f(values, n) sees each stretch in order.
+template <class F>
+void DelayLineRunner::for_each_state(size_t lines, F&& f) {
+    const int64_t p = position_;
+    for (size_t k = 0; k < lines && k < lines_.size(); ++k) {
+        Line& line = lines_[k];
+        if (line.delay == 1) f(line.carry, int64_t{2});
+        if (line.delay < 2) continue;
+        for (int c = 0; c < 2; ++c) {
+            if (!line.on[c]) continue;
+            const int64_t before = std::clamp<int64_t>(line.delay - p, 0, line.delay);
+            if (before > 0) f(nullptr, before);
+            for (int64_t frame = p - line.delay + before; frame < p;) {
+                const int64_t at = frame & line.mask;
+                const int64_t n = std::min(p - frame, line.mask + 1 - at);
+                f(line.ring[c] + at, n);
+                frame += n;
+            }
+        }
+    }
+}
+
+size_t DelayLineRunner::line_count() const { return lines_.size(); }
+
+size_t DelayLineRunner::state_entries(size_t lines) {
+    size_t entries = 0;
+    for_each_state(lines, [&](int32_t*, int64_t n) { entries += size_t(n); });
+    return entries;
+}
+
+void DelayLineRunner::save_state(size_t lines, int32_t* out) {
+    for_each_state(lines, [&](const int32_t* values, int64_t n) {
+        if (values != nullptr) std::copy_n(values, n, out);
+        else std::fill_n(out, n, 0);
+        out += n;
+    });
+}
+
+bool DelayLineRunner::state_kept_or_saved(size_t lines, int32_t* saved) {
+    bool equal = true;
+    for_each_state(lines, [&](const int32_t* values, int64_t n) {
+        if (values == nullptr) {
+            std::fill_n(saved, n, 0);
+        } else if (equal) {
+            // Compared up to the first difference; copied from there on.
+            const int64_t same = std::mismatch(values, values + n, saved).first - values;
+            equal = same == n;
+            std::copy(values + same, values + n, saved + same);
+        } else {
+            std::copy_n(values, n, saved);
+        }
+        saved += n;
+    });
+    return equal;
+}
+
+void DelayLineRunner::restore_state(size_t lines, const int32_t* saved, int64_t position) {
+    position_ = position;
+    for_each_state(lines, [&](int32_t* values, int64_t n) {
+        if (values != nullptr) std::copy_n(saved, n, values);
+        saved += n;
+    });
+}
+
 void DelayLineRunner::advance(const int32_t* master, const int32_t* reverb_in, int32_t* reverb_out,
                               int64_t frames) {
     for (int64_t done = 0; done < frames;) {

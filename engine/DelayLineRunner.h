@@ -65,8 +65,27 @@ public:
     };
     void set_observer(BlockObserver* observer) { observer_ = observer; }
 
+    // Lines kept (those that act), in the given order.
+    size_t line_count() const;
+
+    // The state of the first `lines` lines at the present position: what they carry into the
+    // frames to come (a one-frame line its last sources, a longer line the sources of its last
+    // `delay` frames, 0 for frames before the stream's start). Two runners over the same lines
+    // whose states are equal at one position make the same values from there on, given the
+    // same input. state_entries tells how many values save_state writes.
+    size_t state_entries(size_t lines);
+    void save_state(size_t lines, int32_t* out);
+    // Whether the state equals the one saved; when it does not, it is saved in its place.
+    bool state_kept_or_saved(size_t lines, int32_t* saved);
+    // Puts the first `lines` lines back into a saved state and moves the stream to
+    // `position`, where that state was saved.
+    void restore_state(size_t lines, const int32_t* saved, int64_t position);
+
 private:
     struct Line;
+
+    template <class F>
+    void for_each_state(size_t lines, F&& f);
 
     void run_block(const int32_t* master, const int32_t* reverb_in, int32_t* reverb_out,
                    int64_t frames);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "ChangedFrames.h"
 #include "LargeArray.h"
+#include "ReverbBuildCache.h"
 #include "mixcore.h"
 
 namespace mixcore {
@@ -63,6 +65,10 @@ struct EngineState {
     // build so that each rebuild reuses the same pages.
     std::vector<int32_t> line_rings;
     LargeArray<int32_t> lane_kept;
+    // The master loop's frames pasted over since the last build, and what that build left
+    // for a rebuild of only what changed.
+    ChangedFrames master_changes;
+    ReverbBuildCache reverb_cache;
 
     // Sample-effect session: the working copy and its per-frame delay offsets.
     std::vector<int32_t> session_buffer;
@@ -75,5 +81,9 @@ struct EngineState {
 
 // The engine-wide state.
 EngineState& engine();
+
+// The reverb was changed outside a build (or its buffers went away): the next build starts
+// from nothing.
+inline void forget_reverb_build(EngineState& e) { e.reverb_cache.valid = false; }
 
 }  // namespace mixcore

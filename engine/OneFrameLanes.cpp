@@ -21,8 +21,10 @@ constexpr int kLanes = kWideLanes;
 // at random.
 constexpr int64_t kWarmUp = 4096;
 constexpr int64_t kKept = 16384;
-// Shorter streams run value after value: lanes would not pay for their warm-up.
-constexpr int64_t kShortest = 8 * (kWarmUp + kKept);
+// Shorter streams run value after value: lanes would not pay for their warm-up. (A lane
+// shorter than the kept input is put right in whole when its guess was wrong, and the lane
+// after it is then checked against the corrected value.)
+constexpr int64_t kShortest = 16 * kWarmUp;
 
 // The channels a chain runs on: both, or only `First`.
 template <int Channels, int First>
@@ -31,9 +33,21 @@ struct Chans {
     static constexpr int channel(int k) { return Channels == 2 ? k : First; }
 };
 
-// The plain recurrence over frames [begin, end), from the value before begin.
+// The plain recurrence over frames [begin, end), from the value before begin; both channels
+// side by side, so that their two chains overlap in the processor.
 template <class C>
 void serial(int32_t* values, int64_t begin, int64_t end, ExactGain gain) {
+    if constexpr (C::count == 2) {
+        if (begin >= end) return;
+        int32_t left = values[2 * (begin - 1)], right = values[2 * (begin - 1) + 1];
+        for (int64_t t = begin; t < end; ++t) {
+            left = gain.apply(left, values[2 * t]);
+            right = gain.apply(right, values[2 * t + 1]);
+            values[2 * t] = left;
+            values[2 * t + 1] = right;
+        }
+        return;
+    }
     for (int k = 0; k < C::count; ++k) {
         const int c = C::channel(k);
         int32_t source = values[2 * (begin - 1) + c];

@@ -177,6 +177,7 @@ void paste_cut(const PasteJob& job, int32_t count, int32_t position) {
     if (job.pitch != 1.0f)
         for (int64_t i = 0; i < first; ++i) acc += double(job.pitch);
     job.run(e.master_buffer.get(), 2 * int64_t(position), first, n, acc);
+    e.master_changes.add(int64_t(position) + first, int64_t(position) + n);
 }
 
 // The loop as a circle: the note's frames run on from its position round the loop's end
@@ -193,6 +194,7 @@ void paste_wrapped(const PasteJob& job, int32_t count, int32_t position) {
     for (int64_t first = 0; first < n;) {
         const int64_t end = std::min(n, first + (loop_frames - at));
         job.run(e.master_buffer.get(), 2 * (at - first), first, end, acc);
+        e.master_changes.add(at, at + (end - first));
         first = end;
         at = 0;
     }

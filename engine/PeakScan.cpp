@@ -77,6 +77,14 @@ double double_largest(const int32_t* master, const int32_t* reverb, int64_t n, d
     return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
 }
 
+void scan_blocks(const int32_t* master, const int32_t* reverb, int64_t length, double a,
+                 double* block_largest, size_t first, size_t end) {
+    for (size_t b = first; b < end; ++b) {
+        const int64_t begin = int64_t(b) * kBlock;
+        block_largest[b] = double_largest(master + begin, reverb + begin, std::min(kBlock, length - begin), a);
+    }
+}
+
 int32_t refine(const int32_t* master, const int32_t* reverb, int64_t length, float amp,
                const double* block_largest) {
     const double a = amp;
@@ -99,11 +107,7 @@ int32_t scan(const int32_t* master, const int32_t* reverb, int64_t length, float
     const size_t blocks = block_count(length);
     std::unique_ptr<double[]> block_largest(new (std::nothrow) double[blocks]);
     if (!block_largest) return truncated_peak(extended_largest(master, reverb, 0, length, amp));
-    for (size_t b = 0; b < blocks; ++b) {
-        const int64_t begin = int64_t(b) * kBlock;
-        block_largest[b] =
-            double_largest(master + begin, reverb + begin, std::min(kBlock, length - begin), amp);
-    }
+    scan_blocks(master, reverb, length, amp, block_largest.get(), 0, blocks);
     return refine(master, reverb, length, amp, block_largest.get());
 }
 

@@ -24,6 +24,10 @@ inline size_t block_count(int64_t length) { return size_t((length + kBlock - 1) 
 // Largest |double(master[i]) + double(reverb[i]) x a| over n entries.
 double double_largest(const int32_t* master, const int32_t* reverb, int64_t n, double a);
 
+// block_largest[b] for the blocks b in [first, end) of a loop of `length` entries.
+void scan_blocks(const int32_t* master, const int32_t* reverb, int64_t length, double a,
+                 double* block_largest, size_t first, size_t end);
+
 // The peak from the largest double mix of every block (block_largest[b] for entries
 // [b kBlock, (b + 1) kBlock)), for a finite amp.
 int32_t refine(const int32_t* master, const int32_t* reverb, int64_t length, float amp,

@@ -105,12 +105,14 @@ void delay_buffer_clear(void) {
     // A seamless build starts empty here, or at its first line when no turns are held yet.
     if (e.seamless && e.turns_reverb) mixcore::begin_turns(e);
     e.peak_stale = true;
+    mixcore::forget_reverb_build(e);
 }
 
 // A delay of loop_length / 2 frames or more, or a negative one, does nothing.
 void delay_line_execute(int32_t delay, float gain, int32_t type) {
     EngineState& e = engine();
     e.peak_stale = true;
+    mixcore::forget_reverb_build(e);
     if (delay < 0) return;
     const LineBuffers b = mixcore::line_buffers(e);
     const int64_t distance = 2 * int64_t{delay};
@@ -123,6 +125,7 @@ void delay_line_execute(int32_t delay, float gain, int32_t type) {
 void delay_line_channel(int32_t delay, float gain, int32_t type, int16_t channel) {
     EngineState& e = engine();
     e.peak_stale = true;
+    mixcore::forget_reverb_build(e);
     if (delay < 0 || (channel != 0 && channel != 1)) return;
     const LineBuffers b = mixcore::line_buffers(e);
     const int64_t distance = 2 * int64_t{delay};
@@ -141,6 +144,7 @@ void set_reverbamp(float amp) {
 void filter_execute(float a, float b, float c, int32_t which) {
     EngineState& e = engine();
     e.peak_stale = true;
+    mixcore::forget_reverb_build(e);
     if (which != 0) {
         e.turns_master_stale = true;
         if (e.master_buffer) smooth_recursive(e.master_buffer.get(), e.loop_length / 2, 2, a, b, c);

@@ -28,6 +28,7 @@ void copy_master_twice(EngineState& e) {
 bool begin_turns(EngineState& e) {
     if (!e.master_buffer || !e.reverb_buffer || e.loop_length <= 0 || !allocate_turns(e)) return false;
     copy_master_twice(e);
+    forget_reverb_build(e);
     std::fill_n(e.turns_reverb.get(), 2 * size_t(e.loop_length), 0);
     e.turns_pending = false;  // the reverb buffer is cleared alongside
     return true;
@@ -54,6 +55,7 @@ void settle_turns(EngineState& e) {
 }
 
 void release_turns(EngineState& e) {
+    forget_reverb_build(e);
     e.turns_master.reset();
     e.turns_reverb.reset();
     e.turns_pending = false;

@@ -56,6 +56,9 @@ TEST(OneFrameLanes, EqualsThePlainRecurrence) {
         // A slow decay that starts just before the second lane's warm-up: its guess is wrong
         // and is put right from the kept input.
         {"guess put right afterwards", {1, 0.999f, 2, 2}, kFrames, 0, kFrames / 4 - 4096 - 100},
+        // Lanes narrower than a correction: a wrong guess is put right across the whole lane
+        // and on into the next one.
+        {"guess put right over lanes", {1, 0.999f, 2, 2}, 70001, 0, 70001 / 4 - 4096 - 100},
         {"short stream", {1, 0.95f, 2, 2}, 999, 1000, -1},
     };
     mixcore::LargeArray<int32_t> kept;
