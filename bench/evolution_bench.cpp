@@ -3,9 +3,10 @@
 // built-in instruments and the nine-line "Multiple Delay" reverb on, against one start of
 // playback alone, timed in the same run on the virtual audio device.
 //
-// A proposal is: stop the loop, take the layer's earlier proposal out, draw the new one and
-// paste it, rebuild the stale reverb (which also rescales the output), start the loop. The
-// counters give each part and the ratio of the whole to play_start alone over the run.
+// A proposal is: stop the loop for a restart (the device stays open), take the layer's
+// earlier proposal out, draw the new one and paste it, rebuild the stale reverb (which also
+// rescales the output), start the loop. The counters give each part and the ratio of the
+// whole to play_start alone (from stopped, the device closed) over the run.
 // Argument seamless: 0 the loop as written (tails cut), 1 the seamless loop the window plays
 // by default (notes wrap, the reverb is built over two turns).
 #include <benchmark/benchmark.h>
@@ -91,9 +92,10 @@ void BM_ProposalToSound(benchmark::State& state) {
     double stop = 0, paste = 0, reverb = 0, start = 0, startAlone = 0, total = 0;
     int failures = 0;
     for (auto _ : state) {
-        // The proposal, as the click runs it.
+        // The proposal, as the click runs it: the window's stop before an edit keeps the
+        // loop's device open for the start that follows.
         const auto t0 = Clock::now();
-        play_stop();
+        play_stop_for_restart();
         const auto t1 = Clock::now();
         layer.RemoveAllMutants(true);
         const Proposal p = rhythm.proposer.Propose(layer, rhythm.shape, {}, rhythm.random);
@@ -105,7 +107,7 @@ void BM_ProposalToSound(benchmark::State& state) {
         failures += play_start(4, 5) != 0;
         const auto t4 = Clock::now();
 
-        // Beside it, one start of playback alone on the same loop.
+        // Beside it, one start of playback alone on the same loop, from stopped (Play).
         play_stop();
         const auto t5 = Clock::now();
         failures += play_start(4, 5) != 0;

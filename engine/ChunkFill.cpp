@@ -18,24 +18,12 @@ int16_t low_16_bits(long double value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu));
 }
 
-}  // namespace
-
-void fill_chunk(int k) {
-    auto& e = engine();
-    const int32_t loop_length = e.loop_length;
-    const int32_t chunk_length = e.chunk_length;
-    const int32_t* master = e.master_buffer.get();
-    const int32_t* reverb = e.reverb_buffer.get();
-    // A seamless loop runs on into its start without a fade.
-    const float* ramp = e.play_fades ? e.fade_ramp.get() : nullptr;
-    int16_t* chunk = e.chunk_buffers[k].get();
-
-    const float g = to_single(double(e.volume_squared) * double(e.output_scale));
-    const long double gain = g;
-    const long double reverb_amp = e.reverb_amp;
-    const int32_t fade_start = loop_length - e.fade_length;
-
-    int32_t j = e.play_pos;
+// The values of one chunk. Inlined into both versions below, which differ only in how
+// the compiler may truncate a long double to an integer.
+[[gnu::always_inline]] inline int32_t fill_values(int16_t* chunk, int32_t chunk_length, int32_t j,
+                                                  int32_t loop_length, const int32_t* master,
+                                                  const int32_t* reverb, long double reverb_amp,
+                                                  long double gain, const float* ramp, int32_t fade_start) {
     for (int32_t i = 0; i < chunk_length; ++i) {
         int16_t value = low_16_bits(((long double)master[j] + (long double)reverb[j] * reverb_amp) * gain);
         // The loop fades to silence over its last 441 frames before it starts again.
@@ -44,7 +32,45 @@ void fill_chunk(int k) {
         chunk[i] = value;
         if (++j == loop_length) j = 0;
     }
-    e.play_pos = j;
+    return j;
+}
+
+using FillValues = int32_t (*)(int16_t*, int32_t, int32_t, int32_t, const int32_t*, const int32_t*, long double,
+                               long double, const float*, int32_t);
+
+int32_t fill_values_plain(int16_t* chunk, int32_t chunk_length, int32_t j, int32_t loop_length,
+                          const int32_t* master, const int32_t* reverb, long double reverb_amp, long double gain,
+                          const float* ramp, int32_t fade_start) {
+    return fill_values(chunk, chunk_length, j, loop_length, master, reverb, reverb_amp, gain, ramp, fade_start);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// With SSE3 the truncation is one instruction that ignores the rounding mode; without it
+// the compiler switches the x87 rounding mode twice for every value, which costs most of
+// the fill. The arithmetic and its results are the same.
+[[gnu::target("sse3")]] int32_t fill_values_sse3(int16_t* chunk, int32_t chunk_length, int32_t j,
+                                                 int32_t loop_length, const int32_t* master, const int32_t* reverb,
+                                                 long double reverb_amp, long double gain, const float* ramp,
+                                                 int32_t fade_start) {
+    return fill_values(chunk, chunk_length, j, loop_length, master, reverb, reverb_amp, gain, ramp, fade_start);
+}
+
+FillValues chosen_fill() { return __builtin_cpu_supports("sse3") ? fill_values_sse3 : fill_values_plain; }
+#else
+FillValues chosen_fill() { return fill_values_plain; }
+#endif
+
+}  // namespace
+
+void fill_chunk(int k) {
+    static const FillValues fill_values_of_chunk = chosen_fill();
+    auto& e = engine();
+    // A seamless loop runs on into its start without a fade.
+    const float* ramp = e.play_fades ? e.fade_ramp.get() : nullptr;
+    const float g = to_single(double(e.volume_squared) * double(e.output_scale));
+    e.play_pos = fill_values_of_chunk(e.chunk_buffers[k].get(), e.chunk_length, e.play_pos, e.loop_length,
+                                      e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, g, ramp,
+                                      e.loop_length - e.fade_length);
 }
 
 }  // namespace mixcore

@@ -21,7 +21,7 @@ struct EngineState {
     int32_t loop_length = 0;
 
     // Playback double buffer: two chunks of chunk_length 16-bit values (one beat each).
-    std::unique_ptr<int16_t[]> chunk_buffers[2];
+    LargeArray<int16_t> chunk_buffers[2];
     int32_t chunk_length = 0;
 
     // Gains for the last 441 frames of the loop, duplicated for left and right.
@@ -64,7 +64,7 @@ struct EngineState {
     // Working storage of the one-pass reverb build (DelayLineBuild.cpp), kept from build to
     // build so that each rebuild reuses the same pages.
     std::vector<int32_t> line_rings;
-    std::vector<int32_t> lane_kept;
+    LargeArray<int32_t> lane_kept;
     // The master loop's frames pasted over since the last build, and what that build left
     // for a rebuild of only what changed.
     ChangedFrames master_changes;

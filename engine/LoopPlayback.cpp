@@ -84,20 +84,39 @@ void loop_chunk_done(WaveHeader*, void*) {
     }
 }
 
+// Closes the loop device and opens it again, prepares both chunk headers and queues header
+// on it; false when any step fails.
+bool write_to_fresh_device(WaveHeader& header) {
+    auto& p = playback();
+    waveOutReset(p.loop_device);
+    waveOutClose(p.loop_device);
+    return waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) == wave_ok &&
+           waveOutPrepareHeader(p.loop_device, p.loop_headers[0]) == wave_ok &&
+           waveOutPrepareHeader(p.loop_device, p.loop_headers[1]) == wave_ok &&
+           waveOutWrite(p.loop_device, header) == wave_ok;
+}
+
 // Starts the loop at the first frame of beat start_beat (from 0) of the loop; the start
 // notice carries the bar of that beat as its second value. The caller catches exceptions.
 int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
     auto& e = engine();
     auto& p = playback();
     std::unique_lock lock(p.lock);
-    stop_locked();
+    // A loop device left open by a stop for restart is reused once the notices of the
+    // chunks it handed back have been delivered (by now they usually have been): none may
+    // count as a beat of this run. Any other start opens the device afresh.
+    stop_locked(p.loop_device_kept);
+    p.loop_device_kept = false;
+    if (p.loop_device && !(loop_buffers_exist() && deliver_handed_back(p.loop_device)))
+        waveOutClose(p.loop_device);  // reset already: nothing is queued
     if (!loop_buffers_exist()) return 1;
     set_scale();
     e.bar_count = bars;
     e.beats_per_bar = beats_per_bar;
     e.cur_bar = 1 + start_beat / beats_per_bar;
     e.cur_beat = 1 + start_beat % beats_per_bar;
-    if (waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) != wave_ok) return 1;
+    const bool reused = static_cast<bool>(p.loop_device);
+    if (!reused && waveOutOpen(p.loop_device, p.loop_format, loop_chunk_done) != wave_ok) return 1;
 
     e.play_pos = static_cast<int32_t>((int64_t(start_beat) * e.chunk_length) % e.loop_length);
     e.play_fades = !e.seamless;
@@ -126,7 +145,11 @@ int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
     lock.lock();
     if (e.generation != generation) return 1;  // stopped or restarted meanwhile
 
-    if (waveOutWrite(p.loop_device, p.loop_headers[0]) != wave_ok) return give_up();
+    // A device kept open may have gone meanwhile (its sound server ended): the first
+    // chunk then goes to a device opened afresh, as a start from stopped would open it.
+    if (waveOutWrite(p.loop_device, p.loop_headers[0]) != wave_ok &&
+        !(reused && write_to_fresh_device(p.loop_headers[0])))
+        return give_up();
     if (waveOutWrite(p.loop_device, p.loop_headers[1]) != wave_ok) return give_up();
     return 0;
 }
@@ -150,8 +173,9 @@ void setup_loop_headers() {
 void unprepare_loop_headers() {
     auto& p = playback();
     std::lock_guard lock(p.lock);
-    // The buffers are about to go: a loop that still plays must stop reading them first.
-    if (loop_playing(engine().play_state)) stop_locked();
+    // The buffers are about to go: a loop that still plays must stop reading them first,
+    // and a device kept open for a restart is closed with them.
+    if (loop_playing(engine().play_state) || p.loop_device) stop_locked();
     for (WaveHeader& header : p.loop_headers) {
         if (header.flags.load() & WaveHeader::prepared) waveOutUnprepareHeader(p.loop_device, header);
         header.data = nullptr;

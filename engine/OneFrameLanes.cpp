@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "EffectKernels.h"
@@ -58,7 +59,7 @@ void serial(int32_t* values, int64_t begin, int64_t end, ExactGain gain) {
 }
 
 template <class C>
-bool run_lanes(int32_t* values, int64_t frames, ExactGain gain, std::vector<int32_t>& kept) {
+bool run_lanes(int32_t* values, int64_t frames, ExactGain gain, LargeArray<int32_t>& kept) {
     constexpr int kChains = C::count;
     // Lane j covers frames [start[j], start[j + 1]); lane 0 starts after the kept frame 0.
     const int64_t width = frames / kLanes;
@@ -68,9 +69,13 @@ bool run_lanes(int32_t* values, int64_t frames, ExactGain gain, std::vector<int3
     start[kLanes] = frames;
 
     // The input after each guessed start, kept for a correction.
-    if (kept.size() < size_t(kLanes) * 2 * size_t(kKept)) kept.resize(size_t(kLanes) * 2 * size_t(kKept));
+    constexpr size_t kept_values = size_t(kLanes) * 2 * size_t(kKept);
+    if (!kept || kept.get_deleter().bytes < kept_values * sizeof(int32_t)) {
+        kept = large_zeroed<int32_t>(kept_values);
+        if (!kept) throw std::bad_alloc();
+    }
     for (int j = 1; j < kLanes; ++j)
-        std::copy_n(values + 2 * start[j], 2 * std::min(kKept, start[j + 1] - start[j]), kept.data() + size_t(j) * 2 * kKept);
+        std::copy_n(values + 2 * start[j], 2 * std::min(kKept, start[j + 1] - start[j]), kept.get() + size_t(j) * 2 * kKept);
 
     // Guesses: each lane after the first runs over the frames ahead of its start from 0.
     int32_t source[kLanes][kChains];
@@ -112,7 +117,7 @@ bool run_lanes(int32_t* values, int64_t frames, ExactGain gain, std::vector<int3
     // Check the guesses in order, so each lane's left neighbour is already right.
     for (int j = 1; j < kLanes; ++j) {
         const int64_t length = start[j + 1] - start[j];
-        const int32_t* input = kept.data() + size_t(j) * 2 * kKept;
+        const int32_t* input = kept.get() + size_t(j) * 2 * kKept;
         for (int k = 0; k < kChains; ++k) {
             const int c = C::channel(k);
             int32_t truth = values[2 * (start[j] - 1) + c];
@@ -139,7 +144,7 @@ bool one_frame_lanes_fit(const mixcore_delay_line& line) {
 }
 
 bool one_frame_lanes(int32_t* values, int64_t frames, const mixcore_delay_line& line,
-                     std::vector<int32_t>& kept) {
+                     LargeArray<int32_t>& kept) {
     const ExactGain gain = *effects::exact_gain(line.gain);
     if (frames < 2) return true;
     if (frames < kShortest) {

@@ -13,8 +13,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "LargeArray.h"
 #include "mixcore.h"
 
 namespace mixcore {
@@ -25,9 +25,10 @@ bool one_frame_lanes_fit(const mixcore_delay_line& line);
 // Runs the line over frames [0, frames) of `values` (2 x frames entries) in place. Returns
 // false when a lane's guess did not meet the true run within the input kept for it; the
 // values are then undefined and the caller must build them another way. Short streams run
-// value after value. The input for corrections is kept in `kept` (grown as needed, so that
-// repeated builds reuse its pages). May throw std::bad_alloc (before touching the values).
+// value after value. The input for corrections is kept in `kept` (mapped when missing,
+// never cleared: a kept value is only read after it was copied in; repeated builds reuse its
+// pages). May throw std::bad_alloc (before touching the values).
 bool one_frame_lanes(int32_t* values, int64_t frames, const mixcore_delay_line& line,
-                     std::vector<int32_t>& kept);
+                     LargeArray<int32_t>& kept);
 
 }  // namespace mixcore

@@ -15,6 +15,8 @@ struct PlaybackState {
     std::mutex lock;
 
     WaveOutHandle loop_device;
+    // The loop device was left open by a stop for restart, for the next start to reuse.
+    bool loop_device_kept = false;
     WaveFormat loop_format;
     WaveHeader loop_headers[2];
 
@@ -30,8 +32,11 @@ inline constexpr int32_t stopped = -1;
 inline constexpr int32_t previewing = 10;
 inline bool loop_playing(int32_t state) { return state == 0 || state == 1; }
 
-// Stops whatever plays, as play_stop does; the caller holds playback().lock.
-void stop_locked();
+// Stops whatever plays, as play_stop does; the caller holds playback().lock. With
+// keep_loop_device an open loop device is only reset, nothing queued, and left open for the
+// start that follows (opening and closing a device costs far more than a start itself);
+// the notices of the chunks it handed back may still be on their way.
+void stop_locked(bool keep_loop_device = false);
 
 // generation + 1, running through 10 .. 1000.
 int32_t next_generation(int32_t generation);

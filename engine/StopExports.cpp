@@ -20,27 +20,25 @@ void report_position(int32_t bar, int32_t beat) {
     if (mixcore_position_callback callback = engine().position_callback.load()) callback(bar, beat);
 }
 
-void stop_locked() {
+void stop_locked(bool keep_loop_device) {
     auto& e = engine();
     auto& p = playback();
     // Every timer already set now carries a stale generation and only counts itself off.
     e.generation = next_generation(e.generation);
-    const int32_t state = e.play_state;
-    if (state >= 0) {
-        // Stopped first, so the notices of the chunks the reset hands back are ignored.
-        e.play_state = stopped;
-        WaveOutHandle& device = state == previewing ? p.preview_device : p.loop_device;
-        waveOutReset(device);
-        waveOutClose(device);
-    }
+    // Stopped first, so the notices of the chunks the reset hands back are ignored.
+    if (e.play_state >= 0) e.play_state = stopped;
     // A partial stop (master_stop during a preview, test_master_reset) can leave a device
-    // open that play_state no longer names; close it too, or the next start could not open.
-    for (WaveOutHandle* device : {&p.loop_device, &p.preview_device}) {
-        if (*device) {
-            waveOutReset(*device);
-            waveOutClose(*device);
-        }
+    // open that play_state no longer names; it is stopped too, or the next start could not
+    // open it.
+    if (p.preview_device) {
+        waveOutReset(p.preview_device);
+        waveOutClose(p.preview_device);
     }
+    if (p.loop_device) {
+        waveOutReset(p.loop_device);
+        if (!keep_loop_device) waveOutClose(p.loop_device);
+    }
+    p.loop_device_kept = keep_loop_device && p.loop_device;
 }
 
 }  // namespace mixcore
@@ -72,6 +70,13 @@ mixcore_position_callback reg_callback_func(mixcore_position_callback callback) 
 int32_t play_stop(void) {
     return locked([](EngineState&, PlaybackState&) {
         stop_locked();
+        return 0;
+    });
+}
+
+int32_t play_stop_for_restart(void) {
+    return locked([](EngineState&, PlaybackState&) {
+        stop_locked(true);
         return 0;
     });
 }

@@ -172,6 +172,11 @@ MIXCORE_API int32_t preview_note(const int16_t* samples, int32_t count, int16_t 
 /* Plays count values once (data must stay valid until the preview ends); 0 or 1. */
 MIXCORE_API int32_t play_buffer(const int16_t* data, int32_t count, int16_t channels);
 MIXCORE_API int32_t play_stop(void);
+/* As play_stop, but the loop's output device stays open, silent and with nothing queued, so
+ * that the play_start or play_start_at that follows (after an edit of the loop) starts at
+ * once instead of opening the device again. play_stop, play_buffer, free_buffers and
+ * dll_signoff close it. Returns 0. */
+MIXCORE_API int32_t play_stop_for_restart(void);
 MIXCORE_API int32_t buffer_stop(void);
 MIXCORE_API int32_t master_stop(void);
 MIXCORE_API int32_t test_buffer_reset(void);

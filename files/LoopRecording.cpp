@@ -15,7 +15,7 @@ void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor
     StatusBar.Max_Let(3, "Exporting Rhythm...");
     try {
         StatusBar.Advance();
-        const std::vector<uint8_t> image = renderExport(quality);
+        const ExportImage image = renderExportImage(quality);
         StatusBar.Advance();
         writeFileReplacing(path, image.data(), int64_t(image.size()));
     } catch (...) {

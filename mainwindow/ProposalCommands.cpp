@@ -40,7 +40,7 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     LayerAccess& layers = Host_.Layers();
     if (layer < 1 || layer > layers.LayerCount()) return;
     Host_.DisableForm();
-    Host_.StopAll();
+    Host_.StopForRestart();
     if (Review_.isVisible()) Review_.DealWithMe();
 
     clsTrack& track = layers.Strip(layer).Track();
@@ -56,10 +56,12 @@ void ProposalCommands::AddNoteToLayer(int layer) {
 
     // A toggle still on from an earlier review goes off; the new note sounds in the loop,
     // but the loop stays stopped then.
-    if (Review_.ncbMutantOff()->Value())
+    if (Review_.ncbMutantOff()->Value()) {
         Review_.UnmuteToggleQuietly();
-    else
+        Host_.StopAll();
+    } else {
         Host_.StartMaster(1, 1, 1);
+    }
     Review_.cmdKeepNote()->setEnabled(true);
     Review_.cmdDestroyNote()->setEnabled(true);
     Review_.ncbMutantOff()->setEnabled(true);
@@ -103,8 +105,11 @@ bool ProposalCommands::PicRandomLayer() {
 }
 
 void ProposalCommands::AddRandomNote() {
-    Host_.StopAll();
-    if (PicRandomLayer()) AddNoteToLayer(Host_.Layers().SelectedLayer());
+    Host_.StopForRestart();
+    if (PicRandomLayer())
+        AddNoteToLayer(Host_.Layers().SelectedLayer());
+    else
+        Host_.StopAll();
 }
 
 }  // namespace tabulon

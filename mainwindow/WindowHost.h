@@ -84,6 +84,10 @@ public:
     virtual void StopAll() = 0;
     virtual void StopSound() = 0;
     virtual void StartMaster(int16_t bar, int16_t beat, int16_t tick) = 0;
+    // As StopAll, for a change after which StartMaster follows: the engine keeps the loop's
+    // output device open, so the loop sounds again sooner. A caller that then leaves the
+    // loop stopped calls StopAll, which closes the device.
+    virtual void StopForRestart() { StopAll(); }
     virtual bool bMasterPlaying() const = 0;
 
     // The one stop-change-restart pattern: remembers whether the loop played, StopAll,

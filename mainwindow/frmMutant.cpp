@@ -446,7 +446,10 @@ void frmMutant::NoteClick(int16_t Bar, int16_t Beat, int16_t Tick) {
     if (!display.MutantPresent()) return;
     Host_.DisableForm();
     const bool wasPlaying = Host_.bMasterPlaying();
-    Host_.StopAll();
+    if (wasPlaying)
+        Host_.StopForRestart();
+    else
+        Host_.StopAll();
     clsTrack* track = selectedTrack();
     clsNoteInfo* note = track ? track->MutantNote() : nullptr;
     if (note) {
@@ -458,10 +461,12 @@ void frmMutant::NoteClick(int16_t Bar, int16_t Beat, int16_t Tick) {
         if (Proposer_) Proposer_->NoteMoved(*track, *note, beforeBar, beforeBeat, beforeTick);
     }
     // The moved note sounds again, so a muted toggle goes off; the loop stays stopped then.
-    if (ncbMutantOff_->Value())
+    if (ncbMutantOff_->Value()) {
         UnmuteToggleQuietly();
-    else if (wasPlaying)
+        if (wasPlaying) Host_.StopAll();
+    } else if (wasPlaying) {
         Host_.StartMaster(1, 1, 1);
+    }
     Host_.EnableForm();
 }
 

@@ -468,6 +468,14 @@ void frmTabulon::StopAll() {
     bMasterPlaying_ = false;
 }
 
+void frmTabulon::StopForRestart() {
+    Watchdog_->release();
+    play_stop_for_restart();
+    PositionGeneration_.fetch_add(1);
+    PosDisplay1_->StopPlay();
+    bMasterPlaying_ = false;
+}
+
 void frmTabulon::StopSound() {
     Watchdog_->release();
     play_stop();
@@ -508,7 +516,10 @@ void frmTabulon::soundDeviceStopped() {
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
     const bool wasPlaying = bMasterPlaying_;
-    StopAll();
+    if (wasPlaying)
+        StopForRestart();
+    else
+        StopAll();
     change();
     if (mixChanged) Reverb_.setMasterChanged(true);
     if (documentChanged) setFileSaved(false);

@@ -76,6 +76,7 @@ public:
     clsReverbMonitor& ReverbMonitor() override { return Reverb_; }
     void StopAll() override;
     void StopSound() override;
+    void StopForRestart() override;
     void StartMaster(int16_t bar, int16_t beat, int16_t tick) override;
     bool bMasterPlaying() const override { return bMasterPlaying_; }
     void ChangeLoop(const std::function<void()>& change, bool mixChanged = true,

@@ -16,13 +16,18 @@ int32_t exportSize(ExportQuality quality) {
     return wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
 }
 
-std::vector<uint8_t> renderExport(ExportQuality quality) {
+ExportImage renderExportImage(ExportQuality quality) {
     ExportFormat f = exportFormatOf(quality);
     int32_t size = wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
-    std::vector<uint8_t> image(size > 0 ? std::size_t(size) : 0, 0);
+    ExportImage image(size > 0 ? std::size_t(size) : 0);
     // Without a loop there is nothing to render (the engine needs at least one beat).
     if (size > 44) master_to_wavefile(image.data(), f.channels, f.sampleRate, f.bytesPerSample);
     return image;
+}
+
+std::vector<uint8_t> renderExport(ExportQuality quality) {
+    const ExportImage image = renderExportImage(quality);
+    return std::vector<uint8_t>(image.data(), image.data() + image.size());
 }
 
 }  // namespace tabulon

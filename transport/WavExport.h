@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ExportImage.h"
+
 namespace tabulon {
 
 enum class ExportQuality { CD, Low };
@@ -28,6 +30,8 @@ int32_t exportSize(ExportQuality quality);
 
 // Renders the engine's loop and reverb buffer as they are now into a zero-filled image of
 // exportSize bytes.
+ExportImage renderExportImage(ExportQuality quality);
+// The same image as a vector.
 std::vector<uint8_t> renderExport(ExportQuality quality);
 
 }  // namespace tabulon

@@ -21,6 +21,10 @@ struct CompletionNotifier::Shared {
     // sem_post is async-signal-safe and lock-free, so the audio callback may wake us.
     sem_t wake;
     std::atomic<bool> stopping{false};
+    // Notices posted and notices handled so far; deliver_posted waits for the second to
+    // reach the first.
+    std::atomic<uint64_t> posted{0};
+    std::atomic<uint64_t> handled{0};
 };
 
 CompletionNotifier::CompletionNotifier(CompletionHandler handler, void* context)
@@ -34,7 +38,17 @@ bool CompletionNotifier::post(WaveHeader* header) {
                                                 std::memory_order_acq_rel)) {
     }
     if (!shared_->backlog.push(header)) return false;
+    shared_->posted.fetch_add(1, std::memory_order_release);
     sem_post(&shared_->wake);
+    return true;
+}
+
+bool CompletionNotifier::deliver_posted() {
+    if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return false;
+    const uint64_t target = shared_->posted.load(std::memory_order_acquire);
+    for (uint64_t handled = shared_->handled.load(std::memory_order_acquire); handled < target;
+         handled = shared_->handled.load(std::memory_order_acquire))
+        shared_->handled.wait(handled, std::memory_order_acquire);
     return true;
 }
 
@@ -60,6 +74,8 @@ void CompletionNotifier::run(std::shared_ptr<Shared> shared) {
             } catch (...) {
                 // A handler's failure must not end the thread that reports the others.
             }
+            shared->handled.fetch_add(1, std::memory_order_release);
+            shared->handled.notify_all();
         }
         if (stopping) return;
     }

@@ -23,6 +23,11 @@ public:
     // a device holds far fewer headers than the backlog).
     bool post(WaveHeader* header);
 
+    // Returns once every notice posted before the call has been handled, so that a device
+    // reset and reused hands no stale notice to the run that follows. False, without
+    // waiting, when called on the notifier's own thread, which cannot wait for itself.
+    bool deliver_posted();
+
     // Delivers every notice posted so far, then ends the thread. Called from the thread
     // itself (a handler that closes its own device), it lets the thread finish on its own.
     void stop();

@@ -31,6 +31,7 @@ public:
     WaveResult write(WaveHeader& header) override;
     WaveResult reset() override;
     WaveResult close() override;
+    bool deliver_notices() override { return notifier_.deliver_posted(); }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -49,6 +49,8 @@ WaveResult waveOutClose(WaveOutHandle& handle) {
     return result;
 }
 
+bool deliver_handed_back(const WaveOutHandle& handle) { return handle && handle->deliver_notices(); }
+
 uint32_t timeSetEvent(uint32_t delay_ms, uint32_t, TimerCallback callback, uint32_t user) {
     static std::atomic<uint32_t> last_id{0};
     if (!OneShotTimer::set(std::chrono::milliseconds(delay_ms), callback, user)) return 0;

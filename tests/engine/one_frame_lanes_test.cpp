@@ -61,7 +61,7 @@ TEST(OneFrameLanes, EqualsThePlainRecurrence) {
         {"guess put right over lanes", {1, 0.999f, 2, 2}, 70001, 0, 70001 / 4 - 4096 - 100},
         {"short stream", {1, 0.95f, 2, 2}, 999, 1000, -1},
     };
-    std::vector<int32_t> kept;
+    mixcore::LargeArray<int32_t> kept;
     std::mt19937 random(21);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +77,8 @@ TEST(OneFrameLanes, EqualsThePlainRecurrence) {
 TEST(OneFrameLanes, ReportsAGuessThatCannotSettle) {
     // A gain just below 1 keeps a large value alive far past the kept input.
     const mixcore_delay_line line = {1, 0x1.fffffep-1f, 2, 2};
-    std::vector<int32_t> values(2 * size_t(kFrames), 0), kept;
+    std::vector<int32_t> values(2 * size_t(kFrames), 0);
+    mixcore::LargeArray<int32_t> kept;
     values[2 * (kFrames / 4 - 5000)] = 1 << 30;
     ASSERT_TRUE(mixcore::one_frame_lanes_fit(line));
     EXPECT_FALSE(mixcore::one_frame_lanes(values.data(), kFrames, line, kept));

@@ -118,6 +118,29 @@ private slots:
         QVERIFY(!display.MutantPresent());
     }
 
+    // A proposal made while the loop plays (the engine keeps the device open over the
+    // change) restarts the loop from its start, and it plays on beat after beat.
+    void proposalWhilePlayingRestartsTheLoop() {
+        WindowWithLayers s;
+        s.addLayer("KICK1");
+        std::vector<std::pair<int, int>> shown;
+        QObject::connect(s.w.window.get(), &frmTabulon::positionShown,
+                         [&shown](int bar, int beat) { shown.emplace_back(bar, beat); });
+        QTest::mouseClick(s.w->cmdAddRandomNote, Qt::LeftButton);
+        QVERIFY(waitFor([&] { return shown.size() >= 2; }));
+
+        for (int proposal = 0; proposal < 3; ++proposal) {
+            shown.clear();
+            QTest::mouseClick(s.layers.Strip(1).cmdAddNote(), Qt::LeftButton);
+            QVERIFY(s.w->bMasterPlaying());
+            QVERIFY(waitFor([&] { return shown.size() >= 3; }));
+            QCOMPARE(shown[0], std::make_pair(1, 1));
+            QCOMPARE(shown[1], std::make_pair(1, 2));
+            QCOMPARE(shown[2], std::make_pair(1, 3));
+        }
+        s.w->StopAll();
+    }
+
     // The review window's pointer blinks with the window's timer, shown exactly when the
     // layer pointer is not.
     void pointersBlinkInAlternation() {
