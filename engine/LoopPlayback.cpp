@@ -103,11 +103,11 @@ int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
     auto& p = playback();
     std::unique_lock lock(p.lock);
     // A loop device left open by a stop for restart is reused once the notices of the
-    // chunks it handed back have been delivered (by now they usually have been): none may
-    // count as a beat of this run. Any other start opens the device afresh.
+    // chunks it played or handed back that have not been delivered yet are dropped: none
+    // may count as a beat of this run. Any other start opens the device afresh.
     stop_locked(p.loop_device_kept);
     p.loop_device_kept = false;
-    if (p.loop_device && !(loop_buffers_exist() && deliver_handed_back(p.loop_device)))
+    if (p.loop_device && !(loop_buffers_exist() && drop_undelivered(p.loop_device)))
         waveOutClose(p.loop_device);  // reset already: nothing is queued
     if (!loop_buffers_exist()) return 1;
     set_scale();

@@ -2,6 +2,7 @@
 
 #include <semaphore.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -21,10 +22,12 @@ struct CompletionNotifier::Shared {
     // sem_post is async-signal-safe and lock-free, so the audio callback may wake us.
     sem_t wake;
     std::atomic<bool> stopping{false};
-    // Notices posted and notices handled so far; deliver_posted waits for the second to
-    // reach the first.
+    // Counts of notices posted, taken up by the thread and done with (handled or dropped);
+    // notices numbered below drop_below (from 0, in posting order) are dropped.
     std::atomic<uint64_t> posted{0};
-    std::atomic<uint64_t> handled{0};
+    std::atomic<uint64_t> taken{0};
+    std::atomic<uint64_t> done{0};
+    std::atomic<uint64_t> drop_below{0};
 };
 
 CompletionNotifier::CompletionNotifier(CompletionHandler handler, void* context)
@@ -38,17 +41,21 @@ bool CompletionNotifier::post(WaveHeader* header) {
                                                 std::memory_order_acq_rel)) {
     }
     if (!shared_->backlog.push(header)) return false;
-    shared_->posted.fetch_add(1, std::memory_order_release);
+    shared_->posted.fetch_add(1);
     sem_post(&shared_->wake);
     return true;
 }
 
-bool CompletionNotifier::deliver_posted() {
+bool CompletionNotifier::drop_posted() {
     if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return false;
-    const uint64_t target = shared_->posted.load(std::memory_order_acquire);
-    for (uint64_t handled = shared_->handled.load(std::memory_order_acquire); handled < target;
-         handled = shared_->handled.load(std::memory_order_acquire))
-        shared_->handled.wait(handled, std::memory_order_acquire);
+    Shared& s = *shared_;
+    const uint64_t posted = s.posted.load();
+    s.drop_below.store(posted);
+    // The thread counts a notice as taken before it reads drop_below, and we read taken after
+    // setting it (all sequentially consistent): a notice not yet counted will see the new
+    // bound and be dropped; one already taken may be in its handler, so it is waited for.
+    const uint64_t in_hand = std::min(posted, s.taken.load());
+    for (uint64_t done = s.done.load(); done < in_hand; done = s.done.load()) s.done.wait(done);
     return true;
 }
 
@@ -69,13 +76,16 @@ void CompletionNotifier::run(std::shared_ptr<Shared> shared) {
         const bool stopping = shared->stopping.load(std::memory_order_acquire);
         WaveHeader* header = nullptr;
         while (shared->backlog.pop(header)) {
-            try {
-                shared->handler(header, shared->context);
-            } catch (...) {
-                // A handler's failure must not end the thread that reports the others.
+            const uint64_t number = shared->taken.fetch_add(1);
+            if (number >= shared->drop_below.load()) {
+                try {
+                    shared->handler(header, shared->context);
+                } catch (...) {
+                    // A handler's failure must not end the thread that reports the others.
+                }
             }
-            shared->handled.fetch_add(1, std::memory_order_release);
-            shared->handled.notify_all();
+            shared->done.store(number + 1);
+            shared->done.notify_all();
         }
         if (stopping) return;
     }

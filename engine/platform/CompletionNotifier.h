@@ -23,10 +23,12 @@ public:
     // a device holds far fewer headers than the backlog).
     bool post(WaveHeader* header);
 
-    // Returns once every notice posted before the call has been handled, so that a device
-    // reset and reused hands no stale notice to the run that follows. False, without
-    // waiting, when called on the notifier's own thread, which cannot wait for itself.
-    bool deliver_posted();
+    // Every notice posted before the call and not yet handled is dropped (its header stays
+    // done, the handler never sees it), and a notice being handled at the call is waited
+    // for, so that a device reset and reused hands nothing stale to the run that follows.
+    // False, doing nothing, when called on the notifier's own thread, which cannot wait for
+    // itself.
+    bool drop_posted();
 
     // Delivers every notice posted so far, then ends the thread. Called from the thread
     // itself (a handler that closes its own device), it lets the thread finish on its own.

@@ -26,7 +26,7 @@ public:
     WaveResult write(WaveHeader& header) override;
     WaveResult reset() override;
     WaveResult close() override;
-    bool deliver_notices() override { return notifier_.deliver_posted(); }
+    bool drop_notices() override { return notifier_.drop_posted(); }
 
 private:
     SoundCardDevice(const WaveFormat& format, CompletionHandler handler, void* context);

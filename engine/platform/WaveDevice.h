@@ -21,10 +21,11 @@ public:
     // Releases the device and ends its threads once their notices are delivered. Fails with
     // wave_still_playing while headers are queued, leaving the device open.
     virtual WaveResult close() = 0;
-    // Returns once the notices of every header handed back so far have been delivered, so
-    // that a device reset and kept open can play a new run without stale notices. False
-    // when that cannot be waited for (called on the completion thread, or after a close).
-    virtual bool deliver_notices() = 0;
+    // Drops the notices of every header played or handed back so far that have not been
+    // delivered yet, and waits for one being delivered, so that a device reset and kept
+    // open plays a new run without stale notices. False, dropping nothing, when that cannot
+    // be done (called on the completion thread, or after a close).
+    virtual bool drop_notices() = 0;
 };
 
 // Opens the device chosen by MIXCORE_AUDIO (read at each open): unset or "default" the sound

@@ -49,7 +49,7 @@ WaveResult waveOutClose(WaveOutHandle& handle) {
     return result;
 }
 
-bool deliver_handed_back(const WaveOutHandle& handle) { return handle && handle->deliver_notices(); }
+bool drop_undelivered(const WaveOutHandle& handle) { return handle && handle->drop_notices(); }
 
 uint32_t timeSetEvent(uint32_t delay_ms, uint32_t, TimerCallback callback, uint32_t user) {
     static std::atomic<uint32_t> last_id{0};

@@ -23,9 +23,9 @@ WaveResult waveOutWrite(const WaveOutHandle& handle, WaveHeader& header);
 WaveResult waveOutReset(const WaveOutHandle& handle);
 // On success the handle is empty again.
 WaveResult waveOutClose(WaveOutHandle& handle);
-// Waits until the notices of all headers the device has handed back have been delivered;
-// false when the handle is empty or the wait is impossible (see WaveDevice).
-bool deliver_handed_back(const WaveOutHandle& handle);
+// Drops the notices the device has not delivered yet (see WaveDevice::drop_notices); false
+// when the handle is empty or that is impossible.
+bool drop_undelivered(const WaveOutHandle& handle);
 
 // One-shot timer: calls callback(user) on the timer thread after delay_ms. Returns a
 // non-zero id, or 0 when the timer could not be set. The resolution is a hint.
