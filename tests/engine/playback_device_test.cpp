@@ -1,9 +1,10 @@
 // The wave output layer on its own: the virtual device plays queued buffers in order, once
 // each, reports them on a thread of its own, hands everything back on reset, captures what
-// it plays, and can be closed from its own completion handler; one-shot timers fire in
-// order with their user values.
+// it plays, and can be closed from its own completion handler; a notifier drops the notices
+// it has not delivered when asked; one-shot timers fire in order with their user values.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CompletionNotifier.h"
 #include "platform/OneShotTimer.h"
 #include "platform/WaveOut.h"
 #include "playback_support.h"
@@ -129,6 +131,55 @@ TEST(VirtualDevice, ResetHandsBackEveryQueuedBufferAndCloseRefusesWhileQueued) {
     EXPECT_EQ(waveOutReset(device), wave_invalid_handle);
     EXPECT_EQ(waveOutClose(device), wave_invalid_handle);
     EXPECT_EQ(notices.headers.size(), 2u);
+}
+
+// Dropping what a notifier has not delivered: a notice in its handler at that moment is
+// waited for, those still waiting are never delivered (their headers stay done), and
+// notices posted afterwards are delivered as usual.
+TEST(CompletionNotifier, DropWaitsForTheNoticeInHandAndDropsTheRest) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::vector<WaveHeader*> seen;
+    } gate;
+    auto handler = [](WaveHeader* header, void* context) {
+        auto& g = *static_cast<Gate*>(context);
+        std::unique_lock lock(g.mutex);
+        g.seen.push_back(header);
+        g.changed.notify_all();
+        g.changed.wait(lock, [&] { return g.open; });
+    };
+    CompletionNotifier notifier(handler, &gate);
+    WaveHeader in_hand, waiting1, waiting2, later;
+    auto seen = [&] {
+        std::lock_guard lock(gate.mutex);
+        return gate.seen;
+    };
+    ASSERT_TRUE(notifier.post(&in_hand));
+    ASSERT_TRUE(playback_test::eventually([&] { return seen().size() == 1; }));
+    ASSERT_TRUE(notifier.post(&waiting1));
+    ASSERT_TRUE(notifier.post(&waiting2));
+
+    std::atomic<bool> dropped{false};
+    std::thread dropper([&] {
+        EXPECT_TRUE(notifier.drop_posted());
+        dropped = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(dropped) << "returned while a notice was still in its handler";
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.open = true;
+        gate.changed.notify_all();
+    }
+    dropper.join();
+    ASSERT_TRUE(notifier.post(&later));
+    ASSERT_TRUE(playback_test::eventually([&] { return seen().size() >= 2; }));
+    notifier.stop();
+    EXPECT_EQ(seen(), (std::vector<WaveHeader*>{&in_hand, &later}));
+    for (const WaveHeader* header : {&waiting1, &waiting2})
+        EXPECT_EQ(header->flags.load() & (WaveHeader::done | WaveHeader::queued), WaveHeader::done);
 }
 
 TEST(WaveOut, HeadersMustBePreparedAndFormatsPlayable) {
