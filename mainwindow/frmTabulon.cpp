@@ -460,17 +460,13 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
 
 // ---- Transport --------------------------------------------------------------------------
 
-void frmTabulon::StopAll() {
-    Watchdog_->release();
-    play_stop();
-    PositionGeneration_.fetch_add(1);
-    PosDisplay1_->StopPlay();
-    bMasterPlaying_ = false;
-}
+void frmTabulon::StopAll() { stopLoop(&play_stop); }
 
-void frmTabulon::StopForRestart() {
+void frmTabulon::StopForRestart() { stopLoop(&play_stop_for_restart); }
+
+void frmTabulon::stopLoop(int32_t (*stop)()) {
     Watchdog_->release();
-    play_stop_for_restart();
+    stop();
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
     bMasterPlaying_ = false;

@@ -260,6 +260,8 @@ private:
     void startEngine();
 
     // Transport.
+    // Stops the loop with the engine's stop, and the display and watchdog with it.
+    void stopLoop(int32_t (*stop)());
     void cmdPlay_Click();
     void cmdStop_Click();
     void mnuClicks_Click();

@@ -12,19 +12,11 @@
 
 #include "EngineState.h"
 #include "mixcore.h"
+#include "preset_lines.h"
 
 using mixcore::engine;
 
 namespace {
-
-using Lines = std::vector<mixcore_delay_line>;
-
-// The nine lines of the largest preset at 80 beats per minute, the smoothing line last.
-const Lines kMultipleDelay = {
-    {5568, 0.40f, 0, 0},   {5458, 0.41f, 0, 1},  {11191, 0.22f, 0, 0}, {10861, 0.215f, 0, 1},
-    {16760, 0.15f, 0, 0},  {16484, 0.16f, 0, 1}, {8380, 0.05f, 0, 0},  {8159, 0.052f, 0, 1},
-    {1, 0.95f, 2, 2},
-};
 
 // Lines of every kind between: feeding themselves, one frame on loop and reverb, a gain with
 // no exact integer form, a delay longer than two checkpoints apart, a one-channel last line.
