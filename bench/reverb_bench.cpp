@@ -14,7 +14,9 @@
 #include <numbers>
 #include <vector>
 
+#include "EchoSpan.h"
 #include "EngineState.h"
+#include "OneFrameLanesWide.h"
 #include "mixcore.h"
 
 namespace {
@@ -207,6 +209,66 @@ void BM_Rescale(benchmark::State& state) {
     });
 }
 
+// The floor of any exact build of these lines, in three parts, each timed against the same
+// memory pass. Together they bound what one thread can reach, however the work is arranged.
+
+// The traffic no build avoids: the loop's master read once and a reverb of its size written.
+void BM_FloorStream(benchmark::State& state) {
+    static std::vector<int32_t> written(size_t(2) * kFrames);
+    measure(state, [] {}, [] {
+        const int32_t* master = mixcore::engine().master_buffer.get();
+        std::memcpy(written.data(), master, written.size() * sizeof(int32_t));
+        benchmark::ClobberMemory();
+    });
+}
+
+// The echo arithmetic of the eight per-channel lines (four a channel: each value of the loop
+// takes four echoes) with every operand in the first-level cache, at the build's widest.
+void BM_FloorEchoArithmetic(benchmark::State& state) {
+    constexpr int64_t kSpan = 1024;
+    static std::vector<int32_t> block = [] {
+        std::vector<int32_t> values(4 * kSpan);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i * 2654435761u) >> 2;
+        return values;
+    }();
+    int32_t* source = block.data();
+    int32_t* master = source + kSpan;
+    int32_t* stage = master + kSpan;
+    int32_t* written = stage + kSpan;
+    measure(state, [] {}, [&] {
+        for (int64_t done = 0; done < 2 * int64_t{kFrames}; done += kSpan)
+            for (int k = 0; k < 4; ++k) {
+                const auto gain = *mixcore::effects::exact_gain(kMultipleDelay[2 * k].decay);
+                mixcore::echo_span<0>(source, master, stage, written, kSpan, gain);
+            }
+        benchmark::ClobberMemory();
+    });
+}
+
+// The one-frame feedback line's arithmetic over every value of the loop, in the build's eight
+// wide lanes, on a stretch that stays in the first-level cache.
+void BM_FloorOneFrameArithmetic(benchmark::State& state) {
+    constexpr int64_t kLaneFrames = 256;
+    static std::vector<int32_t> values = [] {
+        std::vector<int32_t> v(size_t(2) * mixcore::kWideLanes * kLaneFrames);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = int32_t(i * 2654435761u) >> 8;
+        return v;
+    }();
+    const auto gain = *mixcore::effects::exact_gain(0.95f);
+    if (!mixcore::lanes_wide_usable(gain)) {
+        state.SkipWithError("no wide lanes on this processor");
+        return;
+    }
+    int64_t first[mixcore::kWideLanes];
+    for (int j = 0; j < mixcore::kWideLanes; ++j) first[j] = j * kLaneFrames;
+    int32_t source[2 * mixcore::kWideLanes] = {};
+    measure(state, [] {}, [&] {
+        for (int64_t done = 0; done < kFrames; done += mixcore::kWideLanes * kLaneFrames)
+            mixcore::lanes_wide(values.data(), first, kLaneFrames, source, gain, true);
+        benchmark::ClobberMemory();
+    });
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemoryPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -233,5 +295,8 @@ BENCHMARK(BM_EditRebuildRescale)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rescale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorStream)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorEchoArithmetic)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorOneFrameArithmetic)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,8 @@
 // |P| < 2^31 x 2^k, so its floor quotient q = P >> k lies in the int32 range and is bits
 // k .. k + 31 of P, which a logical 64-bit shift delivers as well as an arithmetic one. The
 // new value is trunc(target + P / 2^k): the floor target + q, plus 1 when P has fraction
-// bits (its low k bits, the low bits of the 32-bit product) and the floor is negative. As
+// bits and the floor is negative. An odd m has an inverse modulo 2^k, so P's low k bits are
+// all 0 exactly when the source's are: the fraction test needs no product. As
 // |source| <= 2^31 and |m| < 2^k, q > -2^31, so the floor's sign is the comparison t < -q
 // with no overflow. The result keeps the low 32 bits, as ExactGain::apply does.
 #include "EchoSpan.h"
@@ -31,6 +32,7 @@ __attribute__((target("avx2"))) int64_t wide_loop(const int32_t* source, const i
                                                   int32_t* stage, int32_t* written, int64_t n,
                                                   int32_t multiplier, int shift) {
     const __m256i m = _mm256_set1_epi32(multiplier);
+    const __m256i fraction_bits = _mm256_set1_epi32(int32_t((uint32_t{1} << shift) - 1));
     const __m128i k = _mm_cvtsi32_si128(shift);
     const __m128i up = _mm_cvtsi32_si128(32 - shift);
     const __m256i zero = _mm256_setzero_si256();
@@ -43,9 +45,8 @@ __attribute__((target("avx2"))) int64_t wide_loop(const int32_t* source, const i
         const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(s, 32), m);
         // q: bits k .. k + 31 of each product, in the lane of its source.
         const __m256i q = _mm256_blend_epi32(_mm256_srl_epi64(even, k), _mm256_sll_epi64(odd, up), 0xAA);
-        // Fraction bits: the low k bits of the product are the low k bits of its low half.
-        const __m256i low = _mm256_mullo_epi32(s, m);
-        const __m256i whole = _mm256_cmpeq_epi32(_mm256_sll_epi32(low, up), zero);
+        // A whole product: the source's low k bits are 0 (m is odd).
+        const __m256i whole = _mm256_cmpeq_epi32(_mm256_and_si256(s, fraction_bits), zero);
         // The floor, wrapped to 32 bits, and whether the true floor t + q is negative: t < -q,
         // where -q cannot overflow as q > -2^31.
         const __m256i sum = _mm256_add_epi32(t, q);
@@ -71,7 +72,8 @@ template <int Type>
 int64_t echo_span_wide(const int32_t* source, const int32_t* master, int32_t* stage, int32_t* written,
                        int64_t n, effects::ExactGain gain) {
     const int64_t limit = gain.shift >= 1 && gain.shift <= 31 ? int64_t{1} << gain.shift : 0;
-    if (n < 8 || !(gain.multiplier < limit && -gain.multiplier < limit) || !processor_has_avx2()) return 0;
+    const bool odd = (gain.multiplier & 1) != 0;
+    if (n < 8 || !odd || !(gain.multiplier < limit && -gain.multiplier < limit) || !processor_has_avx2()) return 0;
     return wide_loop<Type>(source, master, stage, written, n, int32_t(gain.multiplier), gain.shift);
 }
 

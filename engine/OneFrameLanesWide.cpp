@@ -1,6 +1,7 @@
 // The lanes of OneFrameLanes eight stereo lanes at a time with AVX2 on x86-64, chosen at run
 // time; the integer arithmetic of EchoSpanWide.cpp (see there why it equals ExactGain::apply
-// bit for bit), with the two channels of four lanes in one register.
+// bit for bit, and why the source's low bits tell whether a product is whole), with the two
+// channels of four lanes in one register.
 #include "OneFrameLanesWide.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -18,6 +19,7 @@ struct WideGain {
     __m256i m;
     __m128i k;
     __m128i up;
+    __m256i fraction_bits;  // the low k bits
 };
 
 // trunc(source x gain + target) on eight values.
@@ -26,9 +28,7 @@ __attribute__((target("avx2"))) inline __m256i apply(__m256i s, __m256i t, const
     const __m256i even = _mm256_mul_epi32(s, g.m);
     const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(s, 32), g.m);
     const __m256i q = _mm256_blend_epi32(_mm256_srl_epi64(even, g.k), _mm256_sll_epi64(odd, g.up), 0xAA);
-    // The low 32 bits of each product, in the lane of its source.
-    const __m256i low = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
-    const __m256i whole = _mm256_cmpeq_epi32(_mm256_sll_epi32(low, g.up), zero);
+    const __m256i whole = _mm256_cmpeq_epi32(_mm256_and_si256(s, g.fraction_bits), zero);
     const __m256i sum = _mm256_add_epi32(t, q);
     const __m256i negative = _mm256_cmpgt_epi32(_mm256_sub_epi32(zero, q), t);
     return _mm256_sub_epi32(sum, _mm256_andnot_si256(whole, negative));
@@ -56,7 +56,8 @@ template <bool Store>
 __attribute__((target("avx2"))) void run(int32_t* values, const int64_t* first, int64_t steps, int32_t* source,
                                          effects::ExactGain gain) {
     const WideGain g{_mm256_set1_epi32(int32_t(gain.multiplier)), _mm_cvtsi32_si128(gain.shift),
-                     _mm_cvtsi32_si128(32 - gain.shift)};
+                     _mm_cvtsi32_si128(32 - gain.shift),
+                     _mm256_set1_epi32(int32_t((uint32_t{1} << gain.shift) - 1))};
     int64_t at[kWideLanes];
     for (int j = 0; j < kWideLanes; ++j) at[j] = 2 * first[j];
     __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
@@ -79,7 +80,7 @@ __attribute__((target("avx2"))) void run(int32_t* values, const int64_t* first, 
 bool lanes_wide_usable(effects::ExactGain gain) {
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
     const int64_t limit = gain.shift >= 1 && gain.shift <= 31 ? int64_t{1} << gain.shift : 0;
-    return has_avx2 && gain.multiplier < limit && -gain.multiplier < limit;
+    return has_avx2 && (gain.multiplier & 1) != 0 && gain.multiplier < limit && -gain.multiplier < limit;
 }
 
 void lanes_wide(int32_t* values, const int64_t* first, int64_t steps, int32_t* source, effects::ExactGain gain,
