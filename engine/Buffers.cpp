@@ -87,9 +87,9 @@ int32_t alloc_buffers(int32_t frames, int32_t beat_frames) {
     const int32_t chunk_length = 2 * beat_frames;
     e.master_buffer = zeroed_loop(loop_length);
     e.reverb_buffer = zeroed_loop(loop_length);
-    // Zero pages too: a program that only renders never touches them.
-    e.chunk_buffers[0] = mixcore::large_zeroed<int16_t>(size_t(chunk_length));
-    e.chunk_buffers[1] = mixcore::large_zeroed<int16_t>(size_t(chunk_length));
+    // Zero pages too, ordinary ones: a program that only renders never touches them.
+    e.chunk_buffers[0] = mixcore::large_zeroed<int16_t>(size_t(chunk_length), mixcore::Pages::Ordinary);
+    e.chunk_buffers[1] = mixcore::large_zeroed<int16_t>(size_t(chunk_length), mixcore::Pages::Ordinary);
     e.fade_ramp = zeroed<float>(kFadeEntries);
     if (!e.master_buffer || !e.reverb_buffer || !e.chunk_buffers[0] || !e.chunk_buffers[1] ||
         !e.fade_ramp) {

@@ -91,14 +91,16 @@ bool build_whole(EngineState& e, const ReverbBuildPlan& plan, const mixcore_dela
     const int64_t interval = checkpoint_interval(entries);
     const bool scan = std::isfinite(e.reverb_amp);
     cache.block_largest.assign(peak::block_count(e.loop_length), 0.0);
-    bool keep = scan;
+    bool keep = scan && e.keep_checkpoints;
     try {
-        cache.states.resize(size_t((plan.stream_frames - 1) / interval) * entries);
-        cache.lines.assign(lines, lines + std::max(count, 0));
+        if (keep) {
+            cache.states.resize(size_t((plan.stream_frames - 1) / interval) * entries);
+            cache.lines.assign(lines, lines + std::max(count, 0));
+        }
     } catch (const std::bad_alloc&) {
-        cache.states = {};
         keep = false;
     }
+    if (!keep) cache.states = {};
     cache.interval = interval;
     cache.state_entries = entries;
 
@@ -176,6 +178,15 @@ void delay_lines_build(const mixcore_delay_line* lines, int32_t count) {
         if (!build_whole(e, plan, lines, count)) run_separately(lines, count);
     } catch (...) {
         run_separately(lines, count);
+    }
+}
+
+void keep_rebuild_checkpoints(int32_t keep) {
+    EngineState& e = engine();
+    e.keep_checkpoints = keep != 0;
+    if (!e.keep_checkpoints) {
+        mixcore::forget_reverb_build(e);
+        e.reverb_cache.states = {};
     }
 }
 

@@ -69,6 +69,7 @@ struct EngineState {
     // for a rebuild of only what changed.
     ChangedFrames master_changes;
     ReverbBuildCache reverb_cache;
+    bool keep_checkpoints = true;  // whether builds leave the states a rebuild needs
 
     // Sample-effect session: the working copy and its per-frame delay offsets.
     std::vector<int32_t> session_buffer;

@@ -148,6 +148,12 @@ typedef struct mixcore_delay_line {
  * do nothing alone does nothing here). Also brings the output scale's peak up to date for
  * the present reverb_amp, in the same pass, so set_reverbamp belongs before it. */
 MIXCORE_API void delay_lines_build(const mixcore_delay_line* lines, int32_t count);
+/* Whether delay_lines_build keeps, beside the reverb, the lines' states along the loop, so
+ * that the build after an edit recomputes only the frames the edit changed (non-zero, the
+ * default). A program that builds the reverb once and never edits the loop (a one-shot
+ * render) passes 0 and saves that memory and its copies; every build is then whole. The
+ * reverb is the same either way. */
+MIXCORE_API void keep_rebuild_checkpoints(int32_t keep);
 MIXCORE_API void set_reverbamp(float amp);
 MIXCORE_API void filter_execute(float a, float b, float c, int32_t which);
 MIXCORE_API uint8_t reverb_on(uint8_t flag);

@@ -191,6 +191,33 @@ TEST_P(ReverbRebuild, GoesOnWhileTheLastLineStillRings) {
     }
 }
 
+// A program that builds once keeps no checkpoints: every build is then whole (a mark left in
+// the reverb does not survive an edit far from it), with the same result; turned on again,
+// the next build keeps them for the rebuild after it.
+TEST_P(ReverbRebuild, WithoutCheckpointsEveryBuildIsWhole) {
+    const std::vector<int16_t> loud = make_hit(11025, 180);
+    for (int32_t at = 0; at < kFrames; at += 23000)
+        paste_buffer(loud.data(), int32_t(loud.size()), at, 2, 60.0f, 0.0f, 1.0f);
+    keep_rebuild_checkpoints(0);
+    delay_lines_build(kMultipleDelay.data(), int32_t(kMultipleDelay.size()));
+    EXPECT_FALSE(engine().reverb_cache.valid);
+    EXPECT_TRUE(engine().reverb_cache.states.empty());
+
+    engine().reverb_buffer[2 * 1000] = 77;
+    if (engine().turns_reverb) engine().turns_reverb[2 * (kFrames + 1000)] = 77;
+    paste_buffer(loud.data(), int32_t(loud.size()), 200000, 2, 30.0f, 0.5f, 1.0f);
+    delay_lines_build(kMultipleDelay.data(), int32_t(kMultipleDelay.size()));
+    const Build unkept = read();
+    EXPECT_NE(unkept.reverb[2 * 1000], 77);
+
+    keep_rebuild_checkpoints(1);
+    delay_buffer_clear();
+    delay_lines_build(kMultipleDelay.data(), int32_t(kMultipleDelay.size()));
+    EXPECT_TRUE(read() == unkept);
+    paste_buffer(loud.data(), int32_t(loud.size()), 100000, 2, 20.0f, 0.0f, 1.0f);
+    expect_rebuild_equals_whole_build(kMultipleDelay);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLoopModes, ReverbRebuild, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Seamless" : "TailsCut"; });
 

@@ -8,6 +8,7 @@
 
 #include "DocumentRenderer.h"
 #include "MidiExport.h"
+#include "mixcore.h"
 
 namespace {
 
@@ -101,8 +102,10 @@ int main(int argc, char** argv) {
     try {
         if (midi)
             tabulon::exportDocumentMidi(paths[0], paths[1], warn);
-        else
+        else {
+            keep_rebuild_checkpoints(0);  // one build of the reverb and no edits after it
             tabulon::renderDocumentToWav(paths[0], paths[1], quality, tails, warn);
+        }
     } catch (const tabulon::RenderError& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
         return 1;
