@@ -28,7 +28,9 @@ TEST(RandomSource, SessionSeedComesFromTheEnvironmentWhenItIsANumber) {
     for (const Case& c : cases) {
         setenv("TABULON_SEED", c.text, 1);
         const uint32_t a = RandomSource::sessionSeed();
-        if (c.taken) EXPECT_EQ(a, c.seed) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(a, c.seed) << c.text;
+        }
     }
     unsetenv("TABULON_SEED");
 }

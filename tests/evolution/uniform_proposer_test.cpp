@@ -96,9 +96,15 @@ TEST(UniformProposer, OptionsAndShapeFixWhatTheyPromise) {
                 ASSERT_LE(p.Beat, s.beats);
                 ASSERT_GE(p.Tick, 1);
                 ASSERT_LE(p.Tick, s.ticks);
-                if (s.bars == 1) ASSERT_TRUE(p.AllBars) << "a one-bar loop always repeats in its bar";
-                if (o.SingleNotes && s.bars > 1) ASSERT_FALSE(p.AllBars || p.AllBeats || p.AllTicks);
-                if (o.SingleNotes) ASSERT_FALSE(p.AllBeats || p.AllTicks);
+                if (s.bars == 1) {
+                    ASSERT_TRUE(p.AllBars) << "a one-bar loop always repeats in its bar";
+                }
+                if (o.SingleNotes && s.bars > 1) {
+                    ASSERT_FALSE(p.AllBars || p.AllBeats || p.AllTicks);
+                }
+                if (o.SingleNotes) {
+                    ASSERT_FALSE(p.AllBeats || p.AllTicks);
+                }
                 if (o.NormalNotes) {
                     ASSERT_EQ(p.Volume, 0.5f);
                     ASSERT_EQ(p.Pan, 0.0f);
