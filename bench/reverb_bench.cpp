@@ -222,25 +222,27 @@ void BM_FloorStream(benchmark::State& state) {
     });
 }
 
+// Values with no pattern, for the arithmetic floors: |v| below 2^(31 - shift).
+std::vector<int32_t> scrambled(size_t count, int shift) {
+    std::vector<int32_t> values(count);
+    for (size_t i = 0; i < count; ++i) values[i] = int32_t(uint32_t(i) * 2654435761u) >> shift;
+    return values;
+}
+
 // The echo arithmetic of the eight per-channel lines (four a channel: each value of the loop
 // takes four echoes) with every operand in the first-level cache, at the build's widest.
 void BM_FloorEchoArithmetic(benchmark::State& state) {
     constexpr int64_t kSpan = 1024;
-    static std::vector<int32_t> block = [] {
-        std::vector<int32_t> values(4 * kSpan);
-        for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i * 2654435761u) >> 2;
-        return values;
-    }();
+    static std::vector<int32_t> block = scrambled(4 * kSpan, 2);
     int32_t* source = block.data();
     int32_t* master = source + kSpan;
     int32_t* stage = master + kSpan;
     int32_t* written = stage + kSpan;
+    mixcore::effects::ExactGain gains[4];
+    for (int k = 0; k < 4; ++k) gains[k] = *mixcore::effects::exact_gain(kMultipleDelay[2 * k].decay);
     measure(state, [] {}, [&] {
         for (int64_t done = 0; done < 2 * int64_t{kFrames}; done += kSpan)
-            for (int k = 0; k < 4; ++k) {
-                const auto gain = *mixcore::effects::exact_gain(kMultipleDelay[2 * k].decay);
-                mixcore::echo_span<0>(source, master, stage, written, kSpan, gain);
-            }
+            for (const auto& gain : gains) mixcore::echo_span<0>(source, master, stage, written, kSpan, gain);
         benchmark::ClobberMemory();
     });
 }
@@ -249,11 +251,7 @@ void BM_FloorEchoArithmetic(benchmark::State& state) {
 // wide lanes, on a stretch that stays in the first-level cache.
 void BM_FloorOneFrameArithmetic(benchmark::State& state) {
     constexpr int64_t kLaneFrames = 256;
-    static std::vector<int32_t> values = [] {
-        std::vector<int32_t> v(size_t(2) * mixcore::kWideLanes * kLaneFrames);
-        for (size_t i = 0; i < v.size(); ++i) v[i] = int32_t(i * 2654435761u) >> 8;
-        return v;
-    }();
+    static std::vector<int32_t> values = scrambled(size_t(2) * mixcore::kWideLanes * kLaneFrames, 8);
     const auto gain = *mixcore::effects::exact_gain(0.95f);
     if (!mixcore::lanes_wide_usable(gain)) {
         state.SkipWithError("no wide lanes on this processor");

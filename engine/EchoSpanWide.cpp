@@ -30,9 +30,9 @@ bool processor_has_avx2() {
 template <int Type>
 __attribute__((target("avx2"))) int64_t wide_loop(const int32_t* source, const int32_t* master,
                                                   int32_t* stage, int32_t* written, int64_t n,
-                                                  int32_t multiplier, int shift) {
+                                                  int32_t multiplier, int shift, int32_t fraction) {
     const __m256i m = _mm256_set1_epi32(multiplier);
-    const __m256i fraction_bits = _mm256_set1_epi32(int32_t((uint32_t{1} << shift) - 1));
+    const __m256i fraction_bits = _mm256_set1_epi32(fraction);
     const __m128i k = _mm_cvtsi32_si128(shift);
     const __m128i up = _mm_cvtsi32_si128(32 - shift);
     const __m256i zero = _mm256_setzero_si256();
@@ -71,10 +71,9 @@ __attribute__((target("avx2"))) int64_t wide_loop(const int32_t* source, const i
 template <int Type>
 int64_t echo_span_wide(const int32_t* source, const int32_t* master, int32_t* stage, int32_t* written,
                        int64_t n, effects::ExactGain gain) {
-    const int64_t limit = gain.shift >= 1 && gain.shift <= 31 ? int64_t{1} << gain.shift : 0;
-    const bool odd = (gain.multiplier & 1) != 0;
-    if (n < 8 || !odd || !(gain.multiplier < limit && -gain.multiplier < limit) || !processor_has_avx2()) return 0;
-    return wide_loop<Type>(source, master, stage, written, n, int32_t(gain.multiplier), gain.shift);
+    if (n < 8 || !gain.fits_wide() || !processor_has_avx2()) return 0;
+    return wide_loop<Type>(source, master, stage, written, n, int32_t(gain.multiplier), gain.shift,
+                           gain.fraction_bits());
 }
 
 #else

@@ -45,6 +45,16 @@ struct ExactGain {
         const int64_t negative = static_cast<int64_t>(static_cast<uint64_t>(floor) >> 63);
         return static_cast<int32_t>(floor + (fraction & negative));
     }
+
+    // Whether the eight-at-a-time kernels take this gain: |m| < 2^k with 1 <= k <= 31, so each
+    // floor quotient fits 32 bits, and m odd (as exact_gain leaves it), so a product is whole
+    // exactly when the source's low k bits are 0.
+    bool fits_wide() const {
+        const int64_t limit = shift >= 1 && shift <= 31 ? int64_t{1} << shift : 0;
+        return (multiplier & 1) != 0 && multiplier < limit && -multiplier < limit;
+    }
+    // The low k bits, for that test.
+    int32_t fraction_bits() const { return static_cast<int32_t>((uint32_t{1} << shift) - 1); }
 };
 
 // Any other gain (tiny, huge or not finite): the extended-precision formula as written.

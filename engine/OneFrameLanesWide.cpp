@@ -57,7 +57,7 @@ __attribute__((target("avx2"))) void run(int32_t* values, const int64_t* first, 
                                          effects::ExactGain gain) {
     const WideGain g{_mm256_set1_epi32(int32_t(gain.multiplier)), _mm_cvtsi32_si128(gain.shift),
                      _mm_cvtsi32_si128(32 - gain.shift),
-                     _mm256_set1_epi32(int32_t((uint32_t{1} << gain.shift) - 1))};
+                     _mm256_set1_epi32(gain.fraction_bits())};
     int64_t at[kWideLanes];
     for (int j = 0; j < kWideLanes; ++j) at[j] = 2 * first[j];
     __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
@@ -79,8 +79,7 @@ __attribute__((target("avx2"))) void run(int32_t* values, const int64_t* first, 
 
 bool lanes_wide_usable(effects::ExactGain gain) {
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    const int64_t limit = gain.shift >= 1 && gain.shift <= 31 ? int64_t{1} << gain.shift : 0;
-    return has_avx2 && (gain.multiplier & 1) != 0 && gain.multiplier < limit && -gain.multiplier < limit;
+    return has_avx2 && gain.fits_wide();
 }
 
 void lanes_wide(int32_t* values, const int64_t* first, int64_t steps, int32_t* source, effects::ExactGain gain,
