@@ -1,9 +1,11 @@
 #include "DocumentRenderer.h"
 
+#include <new>
 #include <vector>
 
 #include "DocumentError.h"
 #include "DocumentReader.h"
+#include "FileReplacement.h"
 #include "LoopRecording.h"
 #include "MessagePrompt.h"
 #include "ProgressIndicator.h"
@@ -73,8 +75,17 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
     return opened;
 }
 
+void refuseOutputForRender(const std::string& document, const std::string& output) {
+    try {
+        refuseOutputThatIsInput(document, output);
+    } catch (const std::exception& e) {
+        throw RenderError(output, e.what());
+    }
+}
+
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn) {
+    refuseOutputForRender(document, output);
     // Set before the notes go in: the mode decides where their tails are pasted.
     LoopModeForRender mode(tails);
     // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
@@ -94,6 +105,8 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
     NoProgress progress;
     try {
         RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
+    } catch (const std::bad_alloc&) {
+        throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
     }

@@ -32,9 +32,14 @@ using RenderWarning = void (*)(const std::string& file, const std::string& messa
 OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructure& song,
                                      RenderWarning warn = nullptr);
 
+// Throws RenderError naming output when it is the document itself (the same file, by
+// device and inode, whatever the names), so an export never destroys its input.
+void refuseOutputForRender(const std::string& document, const std::string& output);
+
 // Sets the engine up as the program's start-up does, with the loop's tails as given,
-// opens document, builds the reverb it stores and writes the export to output through a
-// temporary file, so that output is either complete or untouched. The engine's loop mode
+// opens document, builds the reverb it stores and writes the export to output
+// (writeOutputFile: a file is either complete or untouched, a device or pipe is written
+// to, a link is followed; output may not be the document). The engine's loop mode
 // is restored afterwards. Warnings (a sample the engine rejects in a layer without notes)
 // go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,

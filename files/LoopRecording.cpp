@@ -17,7 +17,7 @@ void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor
         StatusBar.Advance();
         const ExportImage image = renderExportImage(quality);
         StatusBar.Advance();
-        writeFileReplacing(path, image.data(), int64_t(image.size()));
+        writeOutputFile(path, image.data(), int64_t(image.size()));
     } catch (...) {
         StatusBar.Max_Let(0, std::string());  // the caption goes with the failed export
         throw;

@@ -1,8 +1,11 @@
 #include "MidiExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "FileReplacement.h"
@@ -14,6 +17,7 @@
 #include "NoteFeel.h"
 #include "Numerics.h"
 #include "PathNames.h"
+#include "QuotedText.h"
 #include "RhythmFile.h"
 #include "WaveResources.h"
 #include "clsSongStructure.h"
@@ -116,11 +120,20 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
         });
     }
     std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.tick < b.tick; });
-    for (size_t i = 0; i < out.size(); ++i) {
-        Sounding& s = out[i];
-        s.end = std::min(s.end, loopEnd);
-        for (size_t j = i + 1; j < out.size() && out[j].tick < s.end; ++j)
-            if (out[j].key == s.key && out[j].tick > s.tick) s.end = out[j].tick;
+    // From the last sounding back, one group of equal times at a time: nextStart[key] is the
+    // earliest later time at which the key sounds again, so any number of overlapping
+    // soundings costs one pass.
+    std::array<int32_t, 256> nextStart;
+    nextStart.fill(std::numeric_limits<int32_t>::max());
+    for (size_t groupEnd = out.size(); groupEnd > 0;) {
+        size_t group = groupEnd - 1;
+        while (group > 0 && out[group - 1].tick == out[groupEnd - 1].tick) --group;
+        for (size_t i = group; i < groupEnd; ++i) {
+            Sounding& s = out[i];
+            s.end = std::min({s.end, loopEnd, nextStart[s.key]});
+        }
+        for (size_t i = group; i < groupEnd; ++i) nextStart[out[i].key] = out[i].tick;
+        groupEnd = group;
     }
     return out;
 }
@@ -200,7 +213,7 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
         const bool builtin = track.SourceType() == -1;
         const MidiDrumKey* drum = builtin ? findMidiDrumKey(source) : nullptr;
         if (builtin && drum == nullptr)
-            throw std::runtime_error("the built-in instrument " + source + " has no MIDI key");
+            throw std::runtime_error("the built-in instrument " + quotedFromFile(source) + " has no MIDI key");
         std::vector<Sounding> notes = soundingsOf(track, song, builtin ? drum->note : 0);
         if (notes.empty()) continue;
         heard.push_back({builtin ? captionOf(drum->instrument) : FileNameOf(source), builtin, std::move(notes)});
@@ -225,17 +238,22 @@ void exportDocumentMidi(const clsSongStructure& song, const LoopInfo& info, std:
     std::vector<uint8_t> image;
     try {
         image = buildMidiFile(song, info, layers);
+    } catch (const std::bad_alloc&) {
+        throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, "cannot write " + output + ": " + e.what());
     }
     try {
-        writeFileReplacing(output, image.data(), int64_t(image.size()));
+        writeOutputFile(output, image.data(), int64_t(image.size()));
+    } catch (const std::bad_alloc&) {
+        throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());  // names output and the cause already
     }
 }
 
 void exportDocumentMidi(const std::string& document, const std::string& output, RenderWarning warn) {
+    refuseOutputForRender(document, output);
     clsSongStructure song;
     OpenedDocument opened = openDocumentAsProgram(document, song, warn);
     std::vector<LayerToSave> layers;

@@ -310,9 +310,9 @@ FileCommands::WindowDocument FileCommands::collectDocument() {
     return document;
 }
 
-void FileCommands::SaveLoop(const QString& FILENAME, const QString& PREVFILE) {
+void FileCommands::SaveLoop(const QString& FILENAME) {
     const WindowDocument document = collectDocument();
-    tabulon::SaveLoop(toPath(FILENAME), toPath(PREVFILE),
+    tabulon::SaveLoop(toPath(FILENAME),
                       SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
 }
 
@@ -327,7 +327,6 @@ bool FileCommands::SaveFile(bool SaveAs) {
     };
 
     QString target;
-    QString previous;
     SaveKind kind = SaveKind::Save;
     if (IsUntitled_ || SaveAs) {
         FileDialogRequest request;
@@ -345,18 +344,15 @@ bool FileCommands::SaveFile(bool SaveAs) {
         const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
         if (!answer.accepted || answer.path.isEmpty()) return finish(false);
         target = answer.path;
-        // A first save has no earlier version; Save As resolves references into the bank of
-        // the document that was open.
-        previous = kind == SaveKind::FirstSave ? target : CurrentFile_;
     } else {
         target = CurrentFile_;
-        previous = CurrentFile_;
     }
 
+    std::string note;
     try {
         const WindowDocument document = collectDocument();
-        SaveDocument(toPath(target), toPath(previous),
-                     SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
+        note = SaveDocument(toPath(target), SaveContent{host_.Info(), document.options, host_.Song(), document.layers},
+                            host_.StatusBar1());
     } catch (const std::exception& e) {
         host_.StatusBar1().Max_Let(0, std::string());
         host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OK, kMessageTitle);
@@ -370,6 +366,7 @@ bool FileCommands::SaveFile(bool SaveAs) {
     IsUntitled_ = false;
     host_.setFileSaved(true);
     showCaption();
+    if (!note.empty()) host_.Messages().ShowMessage("The rhythm is saved, but " + note + ".", MessageButtons::OK, kMessageTitle);
     return finish(true);
 }
 

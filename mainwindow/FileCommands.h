@@ -57,7 +57,8 @@ public:
     // Save (false) or Save As (true); an untitled rhythm always asks for a name. True when
     // the rhythm was saved. A cancelled dialog ends silently with false; a failed save shows
     // SaveFailedMessage and returns false. Either way the previous document on disk stays
-    // as it was and the rhythm keeps its name and saved flag.
+    // as it was and the rhythm keeps its name and saved flag. A saved document that had
+    // hard links says so: they keep the previous version.
     bool SaveFile(bool SaveAs);
     // "The rhythm could not be saved." + line feed + reason (which names the file and the
     // cause: "cannot write /x/beat.tbn: No space left on device").
@@ -69,9 +70,8 @@ public:
     QString UnsavedQuestion() const;
 
     // ---- The document's bytes (the files library's reader and writer) --------------
-    // Writes the rhythm to FILENAME; bank references of layers read from a document are
-    // copied from PREVFILE. Throws DocumentError.
-    void SaveLoop(const QString& FILENAME, const QString& PREVFILE);
+    // Writes the rhythm to FILENAME, every sample from memory. Throws DocumentError.
+    void SaveLoop(const QString& FILENAME);
     // Replaces the rhythm by the document FILENAME, read and checked whole first; false
     // when it is not a rhythm document or cannot be read, with the rhythm untouched.
     bool OpenLoop(const QString& FILENAME);

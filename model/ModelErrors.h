@@ -45,6 +45,12 @@ public:
     using ModelError::ModelError;
 };
 
+// Memory the engine needs that the system cannot give: "not enough memory to ...".
+class OutOfMemoryError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
 // A note index outside the layer's collection.
 class NoteIndexError : public ModelError {
 public:

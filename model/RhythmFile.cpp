@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tabulon {
 
 namespace {
@@ -26,6 +29,16 @@ RhythmFile::RhythmFile(const std::string& path, Mode mode) : path_(path), mode_(
             throw error;
         }
         size_ = end;
+    }
+}
+
+RhythmFile::RhythmFile(int descriptor, const std::string& name) : path_(name), mode_(Mode::Write) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    file_ = copy >= 0 ? ::fdopen(copy, "w+b") : nullptr;
+    if (!file_) {
+        RhythmFileError error = failure("cannot write", name);
+        if (copy >= 0) ::close(copy);
+        throw error;
     }
 }
 

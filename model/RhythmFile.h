@@ -32,6 +32,9 @@ public:
 
     // Opens path for reading, or creates (truncates) it for writing. Throws on failure.
     RhythmFile(const std::string& path, Mode mode);
+    // Writes to the open, empty file descriptor (which stays open: close flushes and
+    // closes only the file's own copy of it); name is the file messages mention.
+    RhythmFile(int descriptor, const std::string& name);
     ~RhythmFile();
     RhythmFile(const RhythmFile&) = delete;
     RhythmFile& operator=(const RhythmFile&) = delete;

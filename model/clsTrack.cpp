@@ -13,6 +13,7 @@
 #include "NoteGrid.h"
 #include "PathNames.h"
 #include "RhythmFile.h"
+#include "QuotedText.h"
 #include "SampleImage.h"
 #include "ShapedSample.h"
 #include "WaveResourceProvider.h"
@@ -221,19 +222,21 @@ bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
 }
 
 bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
+    std::shared_ptr<const std::vector<uint8_t>> fileImage;
     if (FromResource) {
         std::string key = trimBlanks(FilePath);
         std::span<const uint8_t> image = resources().FindWave(key);
-        if (image.empty()) throw ResourceMissingError("there is no built-in instrument \"" + key + "\"");
+        if (image.empty()) throw ResourceMissingError("there is no built-in instrument " + quotedFromFile(key));
         if (!convertImage(image.data(), int64_t(image.size()))) return false;
     } else {
-        std::vector<uint8_t> image = readWaveFile(FilePath);
-        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+        auto image = std::make_shared<const std::vector<uint8_t>>(readWaveFile(FilePath));
+        if (!convertImage(image->data(), int64_t(image->size()))) return false;
+        fileImage = std::move(image);
     }
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
     SourceType_ = FromResource ? -1 : 0;
     if (!FromResource) BankIndex_ = 0;
-    ImportedImage_.reset();
+    ImportedImage_ = std::move(fileImage);
     SampleLoaded_ = true;
     return true;
 }
@@ -251,9 +254,9 @@ bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const
 
 bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize) {
     file.seek(WaveStart);
-    std::vector<uint8_t> image = file.readBytes(WaveSize);
-    if (!convertImage(image.data(), int64_t(image.size()))) return false;
-    ImportedImage_.reset();
+    auto image = std::make_shared<const std::vector<uint8_t>>(file.readBytes(WaveSize));
+    if (!convertImage(image->data(), int64_t(image->size()))) return false;
+    ImportedImage_ = std::move(image);
     SampleLoaded_ = true;
     return true;
 }
@@ -281,12 +284,6 @@ void clsTrack::PlayBuffer() {
 }
 
 // ---- Document records ------------------------------------------------------------
-
-std::string clsTrack::PreviousBankSource(int32_t entry) {
-    std::string number = std::to_string(entry);
-    if (number.size() < 4) number.append(4 - number.size(), ' ');
-    return std::string(PreviousBankMarker) + number;
-}
 
 void clsTrack::OpenObject(RhythmFile& file) {
     float volume = file.readFloat();
@@ -366,7 +363,7 @@ void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollec
     } else {
         std::string path = trimTrailingBlanks(SourcePath_);
         file.writeText(FileNameOf(path), kSourceWidth);
-        BankCollector.push_back(BankIndex_ <= 0 ? path : PreviousBankSource(BankIndex_));
+        BankCollector.push_back(path);
         bankNumber = int32_t(BankCollector.size());
     }
     SavedBankNumber_ = bankNumber;

@@ -30,7 +30,7 @@ public:
     std::vector<LayerToSave> layersToSave();
     SaveContent content(std::vector<LayerToSave>& layers) const;
     // SaveLoop straight to path.
-    void save(const std::string& path, const std::string& previous = "");
+    void save(const std::string& path);
 
     clsSongStructure Song;
     LoopInfo Info;

@@ -189,7 +189,7 @@ TEST_F(DocumentCodec, EmptyRhythmIsTheSmallestDocument) {
     TestRhythm rhythm(1, 4, 4, 120, &resources);
     rhythm.Options = {true, false, true, false, 1};
     std::vector<LayerToSave> layers;
-    SaveLoop(folder / "empty.tbn", "", rhythm.content(layers), progress);
+    SaveLoop(folder / "empty.tbn", rhythm.content(layers), progress);
 
     std::vector<uint8_t> bytes = readBytes(folder / "empty.tbn");
     ASSERT_EQ(bytes.size(), 546u);
@@ -265,7 +265,7 @@ TEST_F(DocumentCodec, ResavingAnOpenedDocumentReproducesItByteForByte) {
 
     TestRhythm reopened(1, 4, 4, 120, &resources);
     reopened.open(folder / "first.tbn");
-    reopened.save(folder / "second.tbn", folder / "first.tbn");
+    reopened.save(folder / "second.tbn");
     std::vector<uint8_t> copy = readBytes(folder / "second.tbn");
     EXPECT_EQ(copy, original);
     EXPECT_EQ(bankBlock(copy, 2), makeWave(1300, 4));

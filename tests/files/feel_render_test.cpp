@@ -57,7 +57,7 @@ TEST_F(FeelRender, OddValuesOpenClampedRenderAsClampedAndAreSavedAsRead) {
     opened.open(folder / "odd.tbn");
     EXPECT_EQ(opened.Tracks[0]->Note(1).NormPos(), 0.0f);
     EXPECT_EQ(opened.Tracks[1]->Note(1).NormPos(), 0.5f);
-    opened.save(folder / "again.tbn", folder / "odd.tbn");
+    opened.save(folder / "again.tbn");
     EXPECT_EQ(readBytes(folder / "again.tbn"), odd) << "untouched values go back as they were read";
 
     for (LoopTails tails : {LoopTails::Wrap, LoopTails::Cut}) {

@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "DocumentBytes.h"
@@ -40,6 +46,12 @@ ToolRun runRenderer(const TempFolder& folder, const std::string& arguments) {
 }
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Polls done() for a while: a hang, not a timing check.
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
 
 class RenderTool : public ::testing::Test {
 protected:
@@ -135,6 +147,44 @@ TEST_F(RenderTool, UnwritableOutputNamesTheOutput) {
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errorLines.size(), 1u);
     EXPECT_THAT(run.errorLines[0], StartsWith("tabulon-render: " + out + ": "));
+}
+
+// The document is never its own output, whatever name reaches it; a pipe is written to
+// and stays a pipe; a link to an output file stays a link.
+TEST_F(RenderTool, OutputIsNeverTheDocumentAndPipesAndLinksStay) {
+    TestRhythm rhythm(1, 4, 4, 120);
+    rhythm.addImported(folder / "a.wav");
+    rhythm.save(folder / "in.tbn");
+    const std::vector<uint8_t> document = readBytes(folder / "in.tbn");
+    std::filesystem::create_symlink("in.tbn", folder.path() / "link.wav");
+    for (const char* mode : {"", "--midi "}) {
+        for (const char* name : {"in.tbn", "link.wav"}) {
+            SCOPED_TRACE(std::string(mode) + name);
+            ToolRun run = runRenderer(folder, mode + quoted(folder / "in.tbn") + " " + quoted(folder / name));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_THAT(run.errorLines, ElementsAre("tabulon-render: " + folder / name + ": cannot write " +
+                                                    folder / name + ": it is the document " + folder / "in.tbn" +
+                                                    " itself"));
+            EXPECT_EQ(readBytes(folder / "in.tbn"), document);
+        }
+    }
+
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const std::string copy = folder / "from-pipe.wav";
+    const std::string reader = "cat '" + folder / "pipe" + "' > '" + copy + "' &";
+    ASSERT_EQ(std::system(reader.c_str()), 0);
+    EXPECT_EQ(runRenderer(folder, quoted(folder / "in.tbn") + " " + quoted(folder / "pipe")).status, 0);
+    EXPECT_EQ(runRenderer(folder, quoted(folder / "in.tbn") + " " + quoted(folder / "direct.wav")).status, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder / "pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_TRUE(waitUntil([&] { return readBytes(copy).size() == readBytes(folder / "direct.wav").size(); }));
+    EXPECT_EQ(readBytes(copy), readBytes(folder / "direct.wav"));
+
+    std::filesystem::create_symlink("direct.wav", folder.path() / "out-link.wav");
+    EXPECT_EQ(runRenderer(folder, "--midi " + quoted(folder / "in.tbn") + " " + quoted(folder / "out-link.wav")).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "out-link.wav"));
+    EXPECT_EQ(readBytes(folder / "direct.wav")[0], 'M') << "the MIDI file went where the link points";
 }
 
 // --midi writes the MIDI file of the opened document; a bad document or output gives one

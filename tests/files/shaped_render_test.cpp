@@ -108,7 +108,7 @@ TEST_F(ShapedRender, ShapedLayersRenderAsPlayedAndComeBackAfterSaving) {
     ASSERT_EQ(reopened.Tracks.size(), 2u);
     EXPECT_EQ(reopened.Tracks[0]->Shape(), tomShape);
     EXPECT_EQ(reopened.Tracks[1]->Shape(), hatShape);
-    reopened.save(folder / "again.tbn", folder / "shaped.tbn");
+    reopened.save(folder / "again.tbn");
     EXPECT_EQ(render(folder / "again.tbn"), rendered);
 
     // The same values written into a plain document's fields give the same sound.

@@ -22,6 +22,7 @@
 #include <random>
 #include <vector>
 
+#include "DocumentBytes.h"
 #include "FileCommands.h"
 #include "GroupCheck.h"
 #include "LayerPanel.h"
@@ -29,6 +30,7 @@
 #include "NewCheckBox.h"
 #include "NoteEditMenu.h"
 #include "ProposalCommands.h"
+#include "SampleDocuments.h"
 #include "ShapeCommand.h"
 #include "ShapeDialog.h"
 #include "Slider.h"
@@ -36,6 +38,7 @@
 #include "TempFolder.h"
 #include "TrackController.h"
 #include "UndoHistory.h"
+#include "WaveImages.h"
 #include "WindowFixture.h"
 #include "clsReverbMonitor.h"
 #include "clsTrack.h"
@@ -86,7 +89,7 @@ struct UndoWindow {
         for (int layer = 1; layer <= w->Layers().LayerCount(); ++layer)
             s.notes.push_back(w->Layers().Strip(layer).Track().NoteCount());
         const QString path = QString::fromStdString(folder / "snapshot.tbn");
-        w->Files().SaveLoop(path, path);
+        w->Files().SaveLoop(path);
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) s.document = file.readAll();
         QFile::remove(path);
@@ -199,7 +202,8 @@ class WindowUndoTest : public QObject {
                 dialog->cmbBeats()->setCurrentIndex(beats);
                 dialog->cmbTicks()->setCurrentIndex(ticks);
                 dialog->sldTempo()->setValue(tempo);
-                QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+                // An unchanged rhythm leaves OK greyed out: the user cancels then.
+                QTest::mouseClick(dialog->cmdOK()->isEnabled() ? dialog->cmdOK() : dialog->cmdCancel(), Qt::LeftButton);
             });
             u.w->mnuProperties->trigger();
             break;
@@ -381,6 +385,56 @@ private slots:
         QVERIFY(!u.w->History().Stack().canUndo());
         QVERIFY(u.w->bFileSaved());
         QCOMPARE(u.w->windowTitle(), QString(" Tabulon - groove1.tbn[*]"));
+    }
+
+    // Imported layers of a document, the first taken out (deleted, or given another
+    // instrument), a save, undo, a save: each layer keeps its own sound in the file, and
+    // with one imported layer alone every save and Save As still succeeds.
+    void undoAfterASaveKeepsImportedSounds_data() {
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("two imported, first deleted") << 2 << true;
+        QTest::newRow("two imported, first changed") << 2 << false;
+        QTest::newRow("one imported, deleted") << 1 << true;
+        QTest::newRow("one imported, changed") << 1 << false;
+    }
+    void undoAfterASaveKeepsImportedSounds() {
+        QFETCH(int, imported);
+        QFETCH(bool, deleted);
+        UndoWindow u;
+        const std::vector<uint8_t> sounds[] = {makeWave(900, 3), makeWave(1300, 4)};
+        {
+            TestRhythm rhythm(1, 4, 4, 120);
+            for (int i = 0; i < imported; ++i) {
+                const std::string wav = u.folder / ("sound" + std::to_string(i) + ".wav");
+                writeBytes(wav, sounds[i]);
+                rhythm.addImported(wav).AddNoteByPos(1, int16_t(i + 1), 1, 0.8f, 0.0f, 1.0f, false, false, false, false, 0);
+            }
+            rhythm.addBuiltin("KICK1");
+            rhythm.save(u.folder / "song.tbn");
+        }
+        const QString path = QString::fromStdString(u.folder / "song.tbn");
+        u.w->Files().OpenFile(path);
+        QCOMPARE(u.layers(), imported + 1);
+
+        u.w.messages.answer = MessageAnswer::Yes;
+        if (deleted)
+            u.panel.DeleteLayer(u.panel.TrackControls()[0]);
+        else
+            u.chooseInstrument(u.panel.TrackControls()[0], "SNARE1");
+        QVERIFY(u.w->Files().SaveFile(false));
+        u.w->mnuUndo->trigger();
+        QCOMPARE(u.strip(1).Track().SourceType(), int16_t(0));
+        QVERIFY(u.w->Files().SaveFile(false));
+        const QString copy = QString::fromStdString(u.folder / "copy.tbn");
+        u.w.dialogs.willSave(copy);
+        QVERIFY(u.w->Files().SaveFile(true));
+        QVERIFY(u.w->Files().SaveFile(false));
+        for (const char* name : {"song.tbn", "copy.tbn"}) {
+            const std::vector<uint8_t> bytes = readBytes(u.folder / name);
+            QCOMPARE(get32(bytes, bankIndexOffset(bytes)), imported);
+            for (int i = 0; i < imported; ++i) QVERIFY2(bankBlock(bytes, i + 1) == sounds[i], name);
+        }
     }
 
     // The shape dialog's OK is one step, named after the layer; undo and redo bring the

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             toSave.push_back({track.get(), {layer.volume, layer.balance, false, layer.key}});
             tracks.push_back(std::move(track));
         }
-        tabulon::SaveLoop(argv[1], "", tabulon::SaveContent{info, options, song, toSave}, progress);
+        tabulon::SaveLoop(argv[1], tabulon::SaveContent{info, options, song, toSave}, progress);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tabulon-demo: %s\n", e.what());
         return 1;

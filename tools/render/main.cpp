@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
         }
     } catch (const tabulon::RenderError& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", e.file().c_str(), e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tabulon-render: %s: not enough memory to render it\n", paths[0].c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tabulon-render: %s: %s\n", paths[0].c_str(), e.what());
