@@ -108,6 +108,10 @@ std::string followLinks(const std::string& path) {
 }
 
 FileReplacement::FileReplacement(const std::string& target) : target_(target), real_(followLinks(target)) {
+    struct stat existing {};
+    if (::stat(real_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        throw std::runtime_error("cannot write " + target_ + ": " +
+                                 (S_ISDIR(existing.st_mode) ? describeErrno(EISDIR) : std::string("it is not a plain file")));
     const std::string folder = folderOf(real_);
     removeStaleTemporaries(folder);
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

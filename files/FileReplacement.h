@@ -18,7 +18,8 @@ namespace tabulon {
 class FileReplacement {
 public:
     // Throws std::runtime_error naming target and the cause the system gives
-    // ("cannot write /x/doc.tbn: Permission denied").
+    // ("cannot write /x/doc.tbn: Permission denied"), also when target is a folder, a
+    // device or a pipe, which a plain file must never replace.
     explicit FileReplacement(const std::string& target);
     // Without a commit the temporary file is removed.
     ~FileReplacement();

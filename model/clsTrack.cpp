@@ -345,7 +345,12 @@ void clsTrack::loadFromBank(RhythmFile& file, int32_t entry) {
     const int32_t blockLength = file.readInt32();
     if (blockPos < 1 || blockLength < 0 || int64_t(blockPos) - 1 + blockLength > file.size())
         throw FormatError("sample bank block lies outside the file");
-    LoadTrackInternal(file, blockPos, blockLength);
+    if (!LoadTrackInternal(file, blockPos, blockLength)) {
+        // A block the engine rejects still belongs to the document: the layer keeps its
+        // bytes, so saving the rhythm gives them back rather than anything found on disk.
+        file.seek(blockPos);
+        ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(file.readBytes(blockLength));
+    }
 }
 
 void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector) {

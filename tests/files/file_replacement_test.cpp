@@ -93,6 +93,11 @@ TEST_F(Replacement, WritesThroughLinksAndReportsHardLinks) {
     EXPECT_EQ(readBytes(folder / "real/doc"), kOld);
     EXPECT_EQ(readBytes(folder / "other-name"), kNew) << "the other name keeps the previous version";
 
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(replace(folder / "pipe"), std::runtime_error) << "a pipe is never replaced by a plain file";
+    EXPECT_THROW(replace(folder.path().string()), std::runtime_error);
+    fs::remove(folder / "pipe");
+
     fs::create_symlink("nowhere/doc", folder.path() / "dangling");
     EXPECT_THROW(replace(folder / "dangling"), std::runtime_error);
     fs::create_symlink("loop", folder.path() / "loop");

@@ -221,6 +221,10 @@ TEST(LayerRecord, RejectedBankBlockIsReportedAndReadingGoesOn) {
     EXPECT_EQ(layer.NoteCount(), 2);
     EXPECT_THROW(layer.setIsAdded(true), MixError) << "its notes cannot be mixed";
     EXPECT_FALSE(layer.IsAdded());
+    std::vector<uint8_t> block = doc.first;
+    block[0] = 'X';
+    ASSERT_TRUE(layer.ImportedImage()) << "the document's block is kept for the next save";
+    EXPECT_EQ(*layer.ImportedImage(), block);
 }
 
 TEST(LayerRecord, HostileRecordsAreRefused) {
