@@ -31,6 +31,10 @@ int32_t set_scale(void) {
     return peak;
 }
 
+float current_output_scale(void) { return engine().output_scale; }
+
+float current_reverb_amp(void) { return engine().reverb_amp; }
+
 void set_volume(float v) {
     // NaN counts as below 0.
     const float clamped = v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);

@@ -75,6 +75,13 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
 
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn) {
+    RenderOptions options;
+    options.quality = quality;
+    renderDocumentToWav(document, output, options, tails, warn);
+}
+
+void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
+                         LoopTails tails, RenderWarning warn) {
     // Set before the notes go in: the mode decides where their tails are pasted.
     LoopModeForRender mode(tails);
     // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
@@ -93,7 +100,7 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
     SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
     NoProgress progress;
     try {
-        RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
+        RecordLoop(output, options, reverb, song.UnitDelay(), progress);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
     }

@@ -39,5 +39,8 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
 // go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn = nullptr);
+// The same in any format the options give (see StudioExport.h).
+void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
+                         LoopTails tails, RenderWarning warn = nullptr);
 
 }  // namespace tabulon
