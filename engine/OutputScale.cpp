@@ -7,6 +7,7 @@
 #include <new>
 
 #include "EngineState.h"
+#include "MixFactors.h"
 #include "PeakScan.h"
 #include "ReverbTurns.h"
 #include "SinglePrecision.h"

@@ -51,10 +51,6 @@ MIXCORE_API int32_t set_maxbufferbytes(int32_t n);
 MIXCORE_API void set_volume(float v);
 /* Brings output_scale up to date with the loudest mixed value; returns that peak. */
 MIXCORE_API int32_t set_scale(void);
-/* The output scale and the reverb weight as they are now: the factors the export and
- * playback apply to master + reverb x weight. */
-MIXCORE_API float current_output_scale(void);
-MIXCORE_API float current_reverb_amp(void);
 /* Largest absolute value among count values (0 when count <= 0). */
 MIXCORE_API int32_t find_buffer_max(const int16_t* values, int32_t count);
 /* Entries of the loop-end fade ramp (882 once buffers exist, 0 before). */

@@ -30,7 +30,8 @@ void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor
 
 void RecordLoop(const std::string& path, const RenderOptions& options, clsReverbMonitor& reverb, int32_t UnitDelay,
                 ProgressIndicator& StatusBar) {
-    if (options.engineFormat()) return RecordLoop(path, options.quality, reverb, UnitDelay, StatusBar);
+    // CD quality's own format through the engine's image, which needs no copy.
+    if (options == RenderOptions{}) return RecordLoop(path, options.quality, reverb, UnitDelay, StatusBar);
     if (const std::string problem = renderOptionsProblem(options); !problem.empty())
         throw std::invalid_argument(problem);
     if (reverb.MasterChanged()) reverb.UpdateReverb(StatusBar, UnitDelay);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Numerics.h"
+#include "MixFactors.h"
 #include "mixcore.h"
 
 namespace tabulon {
@@ -80,21 +81,21 @@ std::vector<long double> loopMix() {
     return mix;
 }
 
-// One pass resampled from 44100 Hz to rate, round the loop: the loop is fed in with its
-// own end before it and its own start after it, and the output of the loop itself is
-// kept. Values stay in 16-bit units.
-std::vector<double> resampledPass(const std::vector<long double>& mix, int64_t outFrames) {
-    const int64_t frames = int64_t(mix.size()) / 2;
+// One pass resampled from 44100 Hz to outFrames frames, round the loop: the loop is fed
+// in with its own end before it and its own start after it, and the output of the loop
+// itself is kept. mix holds `channels` values a frame in 16-bit units, and so does the result.
+std::vector<double> resampledPass(const std::vector<long double>& mix, int channels, int64_t outFrames) {
+    const int64_t frames = int64_t(mix.size()) / channels;
     const int64_t total = frames + 2 * kResamplePad;
-    std::vector<float> in(size_t(total * 2));
+    std::vector<float> in(size_t(total * channels));
     for (int64_t i = 0; i < total; ++i) {
         const int64_t frame = ((i - kResamplePad) % frames + frames) % frames;
-        in[size_t(2 * i)] = float(mix[size_t(2 * frame)] / 32768.0L);
-        in[size_t(2 * i + 1)] = float(mix[size_t(2 * frame + 1)] / 32768.0L);
+        for (int ch = 0; ch < channels; ++ch)
+            in[size_t(channels * i + ch)] = float(mix[size_t(channels * frame + ch)] / 32768.0L);
     }
     const double ratio = double(outFrames) / double(frames);
     const int64_t capacity = int64_t(std::ceil(double(total) * ratio)) + 64;
-    std::vector<float> out(size_t(capacity * 2));
+    std::vector<float> out(size_t(capacity * channels));
     SRC_DATA data{};
     data.data_in = in.data();
     data.input_frames = long(total);
@@ -102,17 +103,54 @@ std::vector<double> resampledPass(const std::vector<long double>& mix, int64_t o
     data.output_frames = long(capacity);
     data.src_ratio = ratio;
     data.end_of_input = 1;
-    if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 2); error != 0)
+    if (const int error = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, channels); error != 0)
         throw std::runtime_error(std::string("cannot resample the loop: ") + src_strerror(error));
     const int64_t first = int64_t(std::nearbyint(double(kResamplePad) * ratio));
-    std::vector<double> pass(size_t(outFrames * 2), 0.0);
-    for (int64_t j = 0; j < outFrames; ++j) {
-        const int64_t k = first + j;
-        if (k >= int64_t(data.output_frames_gen)) break;
-        pass[size_t(2 * j)] = double(out[size_t(2 * k)]) * 32768.0;
-        pass[size_t(2 * j + 1)] = double(out[size_t(2 * k + 1)]) * 32768.0;
-    }
+    std::vector<double> pass(size_t(outFrames * channels), 0.0);
+    for (int64_t j = 0; j < outFrames && first + j < int64_t(data.output_frames_gen); ++j)
+        for (int ch = 0; ch < channels; ++ch)
+            pass[size_t(channels * j + ch)] = double(out[size_t(channels * (first + j) + ch)]) * 32768.0;
     return pass;
+}
+
+// Uniform values in [0, 1) from a fixed seed (xorshift64*), so a render is the same every
+// time and everywhere.
+class DitherNoise {
+public:
+    double next() {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return double((state_ * 0x2545F4914F6CDD1DULL) >> 11) * 0x1p-53;
+    }
+
+private:
+    uint64_t state_ = 0x9E3779B97F4A7C15ULL;
+};
+
+// The low quality band-limited: the engine's image for its header and size, its sample
+// data written again from the mono mix resampled to 22050 Hz round the loop (libsamplerate's
+// low-pass removes what 22050 Hz cannot hold), with triangular dither of one 8-bit step
+// before rounding to 8 bits. A loop that is not seamless fades over its last 441 frames.
+std::vector<uint8_t> filteredLowImage() {
+    std::vector<uint8_t> image = renderExport(ExportQuality::Low);
+    if (image.size() <= 44) return image;
+    const int64_t outFrames = int64_t(uint32_t(image[40]) | uint32_t(image[41]) << 8 | uint32_t(image[42]) << 16 |
+                                      uint32_t(image[43]) << 24);
+    const std::vector<long double> stereo = loopMix();
+    std::vector<long double> mono(stereo.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (stereo[2 * i] + stereo[2 * i + 1]) * 0.5L;
+    const std::vector<double> low = resampledPass(mono, 1, outFrames);
+    const int64_t tail = seamless_loop() != 0 ? 0 : std::min<int64_t>(kTailFramesAt44100, outFrames);
+    DitherNoise noise;
+    for (int64_t j = 0; j < outFrames; ++j) {
+        const int64_t k = j - (outFrames - tail);
+        const double fade = k >= 0 ? double(tail - k) / double(tail) : 1.0;
+        const double dither = noise.next() - noise.next();
+        const double value = std::nearbyint(low[size_t(j)] * fade / 256.0 + dither) + 128.0;
+        image[size_t(44 + j)] = uint8_t(std::clamp(value, 0.0, 255.0));
+    }
+    return image;
 }
 
 }  // namespace
@@ -139,6 +177,7 @@ int64_t renderImageSize(const RenderOptions& options) {
 std::vector<uint8_t> renderImage(const RenderOptions& options) {
     if (const std::string problem = renderOptionsProblem(options); !problem.empty())
         throw std::invalid_argument(problem);
+    if (options.quality == ExportQuality::Low) return filteredLowImage();
     if (options.engineFormat()) return renderExport(options.quality);
     const int64_t size = renderImageSize(options);
     if (size < 0) throw std::length_error("the export is too large for a WAV file");
@@ -150,7 +189,7 @@ std::vector<uint8_t> renderImage(const RenderOptions& options) {
     const std::vector<long double> mix = loopMix();
     const int64_t outFrames = framesAtRate(int64_t(mix.size()) / 2, options.rate);
     std::vector<double> resampled;
-    if (options.rate != 44100) resampled = resampledPass(mix, outFrames);
+    if (options.rate != 44100) resampled = resampledPass(mix, 2, outFrames);
     const int64_t tail = seamless_loop() != 0 ? 0 : framesAtRate(kTailFramesAt44100, options.rate);
     const long double depthFactor = (long double)(fullScaleOf(options.bits) / 32768);
     uint8_t* out = image.data() + 44;

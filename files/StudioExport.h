@@ -10,6 +10,12 @@
 // resampled or 24-bit values are rounded half to even. A loop that is not seamless fades
 // over its last 441 frames at 44100 Hz (as many milliseconds at another rate), once, at
 // the end of the last pass.
+//
+// The low quality (mono, 22050 Hz, 8 bits) is rendered band-limited here: the mono mix is
+// resampled with libsamplerate's low-pass instead of keeping every second frame, and
+// triangular (TPDF) dither of one 8-bit step from a fixed seed goes before the rounding to
+// 8 bits, so the file has no aliases and no offset. The engine's own export of that format
+// (renderExport) keeps its values.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +36,8 @@ std::string renderOptionsProblem(const RenderOptions& options);
 int64_t renderImageSize(const RenderOptions& options);
 
 // The WAV image of the current loop and reverb in the options' format: the engine's own
-// image for its formats, the studio rendering otherwise. Throws std::invalid_argument for
+// image for CD quality in one pass at 44100 Hz, 16 bits, the band-limited low quality, the
+// studio rendering otherwise. Throws std::invalid_argument for
 // options renderOptionsProblem rejects, std::length_error for a file too large for WAV and
 // std::bad_alloc when memory runs out.
 std::vector<uint8_t> renderImage(const RenderOptions& options);

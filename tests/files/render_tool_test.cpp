@@ -10,6 +10,7 @@
 #include "MidiExport.h"
 #include "ReverbPresets.h"
 #include "SampleDocuments.h"
+#include "StudioExport.h"
 #include "TempFolder.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
@@ -83,7 +84,7 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
             SelectReverb(reverb, true, 1);
             RecordingProgress progress;
             reverb.UpdateReverb(progress, rhythm.Song.UnitDelay());
-            expected = renderExport(c.quality);
+            expected = renderImage(RenderOptions{c.quality});
             rhythm.Song.setMetronomeOn(true);
             rhythm.save(folder / "in.tbn");
             set_seamless_loop(0);

@@ -3,10 +3,13 @@
 //
 // Studio formats of the export: headers and lengths of every rate, depth and number of
 // passes; the engine's own values kept where the format allows; a resampled loop that
-// joins without a step and keeps its level.
+// joins without a step and keeps its level; the band-limited low quality.
 #include <gtest/gtest.h>
 
+#include <samplerate.h>
+
 #include <cmath>
+#include <numeric>
 
 #include "ReverbPresets.h"
 #include "SampleDocuments.h"
@@ -48,7 +51,17 @@ protected:
     void SetUp() override {
         setUpEngineAsAtStartUp();
         set_seamless_loop(1);
-        writeBytes(folder / "a.wav", makeWave(6000, 5));
+        // A bright, hihat-like sound: decaying noise.
+        std::vector<uint8_t> wave = makeWave(6000, 5);
+        uint32_t seed = 12345;
+        for (size_t at = 44, f = 0; at + 1 < wave.size(); at += 2, ++f) {
+            seed = seed * 1664525u + 1013904223u;
+            const double value = (double(seed >> 16) / 32768.0 - 1.0) * 20000.0 * std::exp(-3.0 * double(f) / 6000.0);
+            const uint16_t v = uint16_t(int16_t(value));
+            wave[at] = uint8_t(v);
+            wave[at + 1] = uint8_t(v >> 8);
+        }
+        writeBytes(folder / "a.wav", wave);
         rhythm = std::make_unique<TestRhythm>(1, 4, 4, 120);
         clsTrack& layer = rhythm->addImported(folder / "a.wav");
         // The last note rings past the loop's end into its start.
@@ -125,6 +138,49 @@ TEST_F(StudioExport, AResampledLoopJoinsWithoutAStepAndKeepsItsLevel) {
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_LE(std::fabs(v[2 * join + ch] - v[2 * (join - 1) + ch]), within);
     }
+}
+
+// The low quality band-limited: against a reference resampled with libsamplerate's best
+// converter from the CD export's mono mix, the filtered file's error is far below the
+// engine's, whose every second frame aliases a bright sound, and its dither leaves no offset.
+TEST_F(StudioExport, LowQualityIsBandLimitedAndDitheredWithoutOffset) {
+    const std::vector<double> cd = valuesOf(renderExport(ExportQuality::CD), 16);
+    std::vector<float> mono(cd.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = float((cd[2 * i] + cd[2 * i + 1]) / 2);
+    // Round the loop: three turns in, the middle one kept.
+    std::vector<float> in;
+    for (int turn = 0; turn < 3; ++turn) in.insert(in.end(), mono.begin(), mono.end());
+    std::vector<float> out(in.size() / 2 + 64);
+    SRC_DATA data{in.data(), out.data(), long(in.size()), long(out.size()), 0, 0, 1, 0.5};
+    ASSERT_EQ(src_simple(&data, SRC_SINC_BEST_QUALITY, 1), 0);
+    const size_t frames = mono.size() / 2;
+    const std::vector<double> reference(out.begin() + long(frames), out.begin() + long(2 * frames));
+
+    auto lowValues = [](const std::vector<uint8_t>& image) {
+        std::vector<double> v;
+        for (size_t at = 44; at < 44 + size_t(u32(image, 40)); ++at) v.push_back((double(image[at]) - 128.0) / 128.0);
+        return v;
+    };
+    struct Error {
+        double db, offsetSteps;
+    };
+    auto errorOf = [&](const std::vector<double>& v) {
+        double error = 0, signal = 0, sum = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            error += std::pow(v[i] - reference[i], 2);
+            signal += reference[i] * reference[i];
+            sum += v[i] - reference[i];
+        }
+        return Error{10 * std::log10(error / signal), sum / double(frames) * 128.0};
+    };
+    const std::vector<uint8_t> engineImage = renderExport(ExportQuality::Low);
+    const std::vector<uint8_t> filteredImage = renderImage(RenderOptions{ExportQuality::Low});
+    ASSERT_EQ(filteredImage.size(), engineImage.size());
+    EXPECT_TRUE(std::equal(engineImage.begin(), engineImage.begin() + 44, filteredImage.begin())) << "the same header";
+    const Error engine = errorOf(lowValues(engineImage)), filtered = errorOf(lowValues(filteredImage));
+    EXPECT_LT(filtered.db, engine.db - 10) << "engine " << engine.db << " dB, filtered " << filtered.db << " dB";
+    EXPECT_LT(std::fabs(filtered.offsetSteps), 0.05) << "engine offset " << engine.offsetSteps;
+    EXPECT_EQ(renderImage(RenderOptions{ExportQuality::Low}), filteredImage) << "the dither has a fixed seed";
 }
 
 TEST(StudioExportOptions, OnlyTheOfferedFormats) {
