@@ -11,6 +11,7 @@
 
 #include "Numerics.h"
 #include "MixFactors.h"
+#include "SteadyLevel.h"
 #include "mixcore.h"
 
 namespace tabulon {
@@ -70,14 +71,22 @@ void writeHeader(uint8_t* image, int32_t rate, int16_t bits, int64_t dataSize) {
 // The loop's mix at 44100 Hz in 16-bit units, as the engine's export forms it before its
 // truncation: (master + reverb x weight) x output scale, in extended precision.
 std::vector<long double> loopMix() {
+    set_scale();  // the scale and the limiter for the loop as it is now, as the engine's export does
     const int32_t entries = copy_master_buffer(nullptr, 0);
     std::vector<int32_t> master(size_t(std::max(entries, 0))), reverb(master.size());
     copy_master_buffer(master.data(), entries);
     copy_reverb_buffer(reverb.data(), entries);
     const long double amp = current_reverb_amp();
     const long double scale = (long double)double(current_output_scale());
+    // The steady level's limiter, when it cuts: each frame's gain, as the engine applies it.
+    std::vector<float> limiter(size_t(std::max(copy_limiter_gains(nullptr, 0), 0)));
+    copy_limiter_gains(limiter.data(), int32_t(limiter.size()));
+    if (limiter.size() != master.size() / 2) limiter.clear();
     std::vector<long double> mix(master.size());
-    for (size_t i = 0; i < mix.size(); ++i) mix[i] = ((long double)master[i] + (long double)reverb[i] * amp) * scale;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        mix[i] = ((long double)master[i] + (long double)reverb[i] * amp) * scale;
+        if (!limiter.empty()) mix[i] = mix[i] * (long double)limiter[i / 2];
+    }
     return mix;
 }
 

@@ -13,6 +13,7 @@
 #include "PathNames.h"
 #include "RecordTexts.h"
 #include "StatusBar.h"
+#include "SteadyLevelOption.h"
 #include "StudioExport.h"
 #include "WavExport.h"
 #include "WindowHost.h"
@@ -52,6 +53,7 @@ void RecordCommand::cmdRecord_Click() {
     if (answer.accepted && !answer.path.isEmpty()) {
         settings().setValue(kLastExported, QString::fromStdString(FolderOf(answer.path.toStdString())));
         host_.DisableForm();
+        SteadyLevelOption::apply(host_);
         try {
             RecordLoop(QFile::encodeName(answer.path).toStdString(), RenderOptionsOfFilter(answer.filterIndex),
                        host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
