@@ -160,6 +160,13 @@ MIXCORE_API uint8_t reverb_on(uint8_t flag);
 
 /* ---- Loop playback and position callback --------------------------------------------- */
 
+/* Prepares the sound card output on a thread of its own and returns at once: the sound
+ * system is initialised and its devices probed, work that would otherwise fall on the first
+ * start. Called once at program start; later calls, and calls while MIXCORE_AUDIO names
+ * another device, do nothing. A missing device is not reported here: the first start still
+ * fails as without it. Returns 0. */
+MIXCORE_API int32_t sound_output_prepare(void);
+
 /* Called with (bar, beat) of the beat that starts to sound; (999999, 1) at a start. */
 typedef void (*mixcore_position_callback)(int32_t bar, int32_t beat);
 
