@@ -42,7 +42,11 @@ studio::HostPosition transportPosition(jack_client_t* client, uint32_t rate) {
     host.sample_rate = position.frame_rate > 0 ? position.frame_rate : rate;
     if (position.valid & JackPositionBBT) {
         host.beats_per_minute = position.beats_per_minute;
-        if (position.ticks_per_beat > 0 && position.beats_per_bar > 0 && position.bar >= 1 && position.beat >= 1) {
+        // Only a position that makes sense (a master may leave its fields half written while
+        // the transport is starting).
+        if (position.ticks_per_beat > 0 && position.beats_per_bar > 0 && position.bar >= 1 && position.beat >= 1 &&
+            position.beat <= position.beats_per_bar + 1 && position.tick >= 0 &&
+            position.tick < position.ticks_per_beat) {
             host.has_beats = true;
             host.beats = double(position.bar - 1) * double(position.beats_per_bar) + double(position.beat - 1) +
                          double(position.tick) / position.ticks_per_beat;
