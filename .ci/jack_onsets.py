@@ -87,11 +87,18 @@ def main():
             if best is None or score > best[0]:
                 best = (score, errs, shifted)
         if best is None:
-            continue
+            print(f"the transport from frame {frame} at {bpm} was not heard")
+            return 1
         placements.append(best[2])
+        explained = 0
         for j, e in best[1].items():
             if e <= TOLERANCE:
                 errors[j] = e
+                explained += 1
+        # Every stretch of the transport must be heard, or a silent output would pass.
+        if explained < 2:
+            print(f"the transport from frame {frame} at {bpm} was not heard")
+            return 1
     # What no placement explains within the tolerance: its distance to the nearest, reported.
     for j, e in enumerate(errors):
         if e is None and placements:
