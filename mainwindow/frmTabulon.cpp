@@ -41,6 +41,7 @@
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
 #include "SeamlessLoopOption.h"
+#include "SteadyLevelOption.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -180,6 +181,13 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     // Read before any note is mixed: the engine's loop mode decides where tails go.
     SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
     mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
+    SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
+    // The steady level's gain-reduction meter, shown while the limiter cuts.
+    auto* lblLimiter = new QLabel(central);
+    lblLimiter->setObjectName(QStringLiteral("lblLimiter"));
+    lblLimiter->setGeometry(rectTw(3540, 5940, 1260, 255));
+    lblLimiter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblLimiter->hide();
 
     wireTransport();
     wireReverb();
@@ -467,6 +475,7 @@ void frmTabulon::StopForRestart() { stopLoop(&play_stop_for_restart); }
 void frmTabulon::stopLoop(int32_t (*stop)()) {
     Watchdog_->release();
     stop();
+    RestartPending_ = stop == &play_stop_for_restart;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
     bMasterPlaying_ = false;
@@ -475,6 +484,7 @@ void frmTabulon::stopLoop(int32_t (*stop)()) {
 void frmTabulon::StopSound() {
     Watchdog_->release();
     play_stop();
+    RestartPending_ = false;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
 }
@@ -487,6 +497,8 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
         EnableForm();
     }
+    RestartPending_ = false;
+    SteadyLevelOption::apply(*this);
     // Notices of an earlier run that are still on their way belong to it, not to this start.
     PositionGeneration_.fetch_add(1);
     int32_t result;
@@ -498,6 +510,7 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
     else {
         bMasterPlaying_ = true;
+        if (auto* meter = findChild<QLabel*>(QStringLiteral("lblLimiter"))) SteadyLevelOption::showMeter(*meter);
         const int tempo = std::max<int>(1, Song_.Tempo());
         Watchdog_->watch((60000 + tempo - 1) / tempo);  // a beat, in whole milliseconds
     }
@@ -512,7 +525,9 @@ void frmTabulon::soundDeviceStopped() {
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
     const bool wasPlaying = bMasterPlaying_;
-    if (wasPlaying)
+    // A change made inside another one that stopped for a restart (the review's own
+    // changes while a layer's add is under way) keeps the device open for that restart.
+    if (wasPlaying || RestartPending_)
         StopForRestart();
     else
         StopAll();
