@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
         const std::pair<const char*, const char*> refusals[] = {
             {"junk.tbn", "not a Tabulon rhythm document (wrong identifier words)"},
-            {"cut.tbn", "the file ends early"},
+            {"cut.tbn", "the layer count 2 is larger than the file can hold (the file ends early)"},
             {"unplayable.tbn", nullptr},
             {"missing.tbn", "no such file"},
             {"", "it is a folder, not a file"},

@@ -311,8 +311,9 @@ private slots:
         QVERIFY(!u.w->mnuClicks->isChecked());
     }
 
-    // Undo while a note is under review resolves the review first: the proposal goes and the
-    // step before it is undone; undoing a discarded proposal brings it back under review.
+    // Undo while a note is under review only ends the review: the proposal goes and nothing
+    // else; the next undo undoes the step before it. Undoing a discarded proposal brings it
+    // back under review.
     void undoDuringAReview() {
         UndoWindow u;
         u.addLayer("KICK1");
@@ -321,6 +322,9 @@ private slots:
         u.w->Proposals().AddNoteToLayer(1);
         u.w->mnuUndo->trigger();
         QVERIFY(!u.review().isVisible());
+        QCOMPARE(u.layers(), 1);
+        QVERIFY(u.snapshot() == before);
+        u.w->mnuUndo->trigger();
         QCOMPARE(u.layers(), 0);
         u.w->mnuRedo->trigger();
         QVERIFY(u.snapshot() == before);
