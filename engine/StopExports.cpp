@@ -121,6 +121,14 @@ int32_t test_buffer_close(void) {
 
 int32_t prop_num_timers(void) { return engine().pending_timers; }
 
+int32_t sound_output_prepare(void) {
+    try {
+        prepare_wave_device();
+    } catch (...) {
+    }
+    return 0;
+}
+
 void dll_signoff(void) {
     play_stop();
     locked([](EngineState&, PlaybackState& p) {

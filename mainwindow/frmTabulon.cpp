@@ -468,6 +468,7 @@ void frmTabulon::StopForRestart() { stopLoop(&play_stop_for_restart); }
 void frmTabulon::stopLoop(int32_t (*stop)()) {
     Watchdog_->release();
     stop();
+    RestartPending_ = stop == &play_stop_for_restart;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
     bMasterPlaying_ = false;
@@ -476,6 +477,7 @@ void frmTabulon::stopLoop(int32_t (*stop)()) {
 void frmTabulon::StopSound() {
     Watchdog_->release();
     play_stop();
+    RestartPending_ = false;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
 }
@@ -488,6 +490,7 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
         EnableForm();
     }
+    RestartPending_ = false;
     // Notices of an earlier run that are still on their way belong to it, not to this start.
     PositionGeneration_.fetch_add(1);
     int32_t result;
@@ -513,7 +516,9 @@ void frmTabulon::soundDeviceStopped() {
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
     const bool wasPlaying = bMasterPlaying_;
-    if (wasPlaying)
+    // A change made inside another one that stopped for a restart (the review's own
+    // changes while a layer's add is under way) keeps the device open for that restart.
+    if (wasPlaying || RestartPending_)
         StopForRestart();
     else
         StopAll();

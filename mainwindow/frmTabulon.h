@@ -302,6 +302,10 @@ private:
     LoopDisplay* PosDisplay1_ = nullptr;
 
     bool bMasterPlaying_ = false;
+
+    // Stopped for a restart that the caller has still to make: the loop device is kept.
+
+    bool RestartPending_ = false;
     UndoHistory* History_ = nullptr;
     bool bSecondInstance_ = false;
     bool FormDisabled_ = false;

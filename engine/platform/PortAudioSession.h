@@ -14,6 +14,11 @@ public:
     // there is none (PortAudio is then shut down again so that the next call looks afresh).
     static PaDeviceIndex default_output();
 
+    // Initialises PortAudio (probing its devices, 0.1 to 0.4 s) on a thread of its own, once
+    // per process, so that the first stream open finds it done; an open meanwhile waits for
+    // it on mutex(). Returns at once.
+    static void prepare();
+
     // Held around every stream open and close: PortAudio's set-up is not thread-safe.
     static std::mutex& mutex();
 };

@@ -34,6 +34,10 @@ public:
 std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, CompletionHandler handler,
                                              void* context, WaveResult& result);
 
+// Starts preparing the device open_wave_device would open, on a thread of its own, when
+// that device is the sound card (see PortAudioSession::prepare); otherwise does nothing.
+void prepare_wave_device();
+
 // True when the format is one the devices play: PCM, 16 bits, 44100 frames per second, one
 // or two channels, a consistent block alignment.
 bool playable_format(const WaveFormat& format);

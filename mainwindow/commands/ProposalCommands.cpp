@@ -62,15 +62,16 @@ void ProposalCommands::AddNoteToLayer(int layer) {
     GiveProposalFeel(proposal, shape.TicksPerBeat, CurrentSwing(Host_), Humanise_, Random_);
     clsNoteInfo& note = NoteReview::AddProposal(track, proposal);
     Host_.ReverbMonitor().setMasterChanged(true);
-    showForReview(layer, note, layers.AddInfoShowing());
 
-    // A toggle still on from an earlier review goes off; the new note sounds in the loop,
-    // but the loop stays stopped then.
-    if (Review_.ncbMutantOff()->Value()) {
+    // The proposal is heard first and the review window updated after. A toggle still on
+    // from an earlier review goes off; the new note sounds in the loop, but the loop stays
+    // stopped then.
+    const bool toggleOn = Review_.ncbMutantOff()->Value();
+    if (!toggleOn) Host_.StartMaster(1, 1, 1);
+    showForReview(layer, note, layers.AddInfoShowing());
+    if (toggleOn) {
         Review_.UnmuteToggleQuietly();
         Host_.StopAll();
-    } else {
-        Host_.StartMaster(1, 1, 1);
     }
     Review_.cmdKeepNote()->setEnabled(true);
     Review_.cmdDestroyNote()->setEnabled(true);
