@@ -111,6 +111,7 @@ int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
         waveOutClose(p.loop_device);  // reset already: nothing is queued
     if (!loop_buffers_exist()) return 1;
     set_scale();
+    e.play_limiter = e.limiter_gains;  // the refills read this copy, under the lock
     e.bar_count = bars;
     e.beats_per_bar = beats_per_bar;
     e.cur_bar = 1 + start_beat / beats_per_bar;

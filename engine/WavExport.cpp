@@ -115,21 +115,22 @@ struct FrameMix {
     // Fade factor of output frame k of the last 441 (k = 0 .. 440).
     static Real fade(int64_t k) { return Real(kTailFrames - k) * Real(kInverse441); }
 
+    // g: the steady level limiter's gain of the frame; 1 (exact, changing nothing) without it.
     template <bool InTail>
-    void values(const int32_t* m, const int32_t* r, Real f, Truncate& trunc, int64_t out[2]) const {
+    void values(const int32_t* m, const int32_t* r, Real f, Truncate& trunc, int64_t out[2], Real g = Real(1)) const {
         if constexpr (Channels == 2) {
             for (int c = 0; c < 2; ++c) {
                 const Real x = Real(m[c]) + Real(r[c]) * a;
-                out[c] = int64_t(trunc(InTail ? x * f * s + offset : x * s + offset));
+                out[c] = int64_t(trunc(InTail ? x * f * s * g + offset : x * s * g + offset));
             }
         } else {
             // The single channel is the average of left and right.
             const Real left = trunc(Real(m[0]) + Real(r[0]) * a);
             const Real sum = trunc(left + Real(m[1]) + Real(r[1]) * a);
             const Real half_s = s * Real(0.5);
-            if constexpr (!InTail) out[0] = int64_t(trunc(sum * half_s + offset));
-            else if constexpr (Bytes == 2) out[0] = int64_t(trunc(trunc(sum * half_s) * f));
-            else out[0] = int64_t(trunc(sum * f * half_s + offset));
+            if constexpr (!InTail) out[0] = int64_t(trunc(sum * half_s * g + offset));
+            else if constexpr (Bytes == 2) out[0] = int64_t(trunc(trunc(sum * half_s * g) * f));
+            else out[0] = int64_t(trunc(sum * f * half_s * g + offset));
         }
     }
 };
@@ -198,7 +199,10 @@ public:
         amp_is_zero_ = amp == 0.0f;
         const double k = 4294967296.0 * (1.0 + std::fabs(double(amp))) * (1.0 + 1.0000001 * s) + 256.0;
         tolerance_ = k * 0x1p-48;
-        fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25;
+        // With the steady level's limiter every frame takes the extended path, times its gain.
+        if (e.limiter_gains.size() == size_t(e.loop_length / 2) && !e.limiter_gains.empty())
+            limiter_ = e.limiter_gains.data();
+        fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25 && limiter_ == nullptr;
     }
 
     void render(uint8_t* out) const {
@@ -224,7 +228,8 @@ private:
         if (!fast_usable_ || !fast_values<InTail>(m, r, j - tail_origin, values)) {
             ExtendedTruncate trunc;
             extended_.template values<InTail>(m, r, InTail ? extended_.fade(j - tail_origin) : 1.0L,
-                                              trunc, values);
+                                              trunc, values,
+                                              limiter_ ? (long double)limiter_[j * plan_.step] : 1.0L);
         }
         out = put<Bytes>(out, values[0]);
         if constexpr (Channels == 2) out = put<Bytes>(out, values[1]);
@@ -269,6 +274,7 @@ private:
     double tolerance_ = 0;
     bool amp_is_zero_ = false;
     bool fast_usable_ = false;
+    const float* limiter_ = nullptr;
 };
 
 void render(uint8_t* data, int16_t channels, int16_t bytes, const ExportPlan& plan) {

@@ -4,10 +4,12 @@
 
 #include "DocumentError.h"
 #include "DocumentReader.h"
+#include "LevelReference.h"
 #include "LoopRecording.h"
 #include "MessagePrompt.h"
 #include "ProgressIndicator.h"
 #include "ReverbPresets.h"
+#include "SteadyLevel.h"
 #include "clsReverbMonitor.h"
 #include "clsSongStructure.h"
 #include "mixcore.h"
@@ -50,6 +52,18 @@ private:
     uint8_t before_;
 };
 
+// The engine's level reference for one render, and the one it had back afterwards.
+class LevelForRender {
+public:
+    explicit LevelForRender(int32_t reference) : before_(level_reference()) { set_level_reference(reference); }
+    ~LevelForRender() { set_level_reference(before_); }
+    LevelForRender(const LevelForRender&) = delete;
+    LevelForRender& operator=(const LevelForRender&) = delete;
+
+private:
+    int32_t before_;
+};
+
 std::string withMessages(std::string message, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) message += " (" + text + ")";
     return message;
@@ -75,6 +89,14 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
 
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn) {
+    RenderOptions options;
+    options.quality = quality;
+    options.steadyLevel = false;  // the engine's own formats at the peak level, as before
+    renderDocumentToWav(document, output, options, tails, warn);
+}
+
+void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
+                         LoopTails tails, RenderWarning warn) {
     // Set before the notes go in: the mode decides where their tails are pasted.
     LoopModeForRender mode(tails);
     // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
@@ -91,9 +113,13 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
     // reverb buffer otherwise. The record command rebuilds it (it is stale now), sets the
     // reverb weight and the output scale, and writes the file.
     SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+    std::vector<const clsTrack*> heard;
+    for (const OpenedLayer& layer : opened.Layers)
+        if (!layer.Strip.Muted) heard.push_back(layer.Track.get());
+    LevelForRender level(options.steadyLevel ? steadyLevelReference(heard) : 0);
     NoProgress progress;
     try {
-        RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
+        RecordLoop(output, options, reverb, song.UnitDelay(), progress);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
     }

@@ -33,11 +33,16 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
                                      RenderWarning warn = nullptr);
 
 // Sets the engine up as the program's start-up does, with the loop's tails as given,
-// opens document, builds the reverb it stores and writes the export to output through a
+// opens document, sets the level (steady, from the unmuted layers, or the peak level; the
+// engine's level is restored afterwards), builds the reverb it stores and writes the export to output through a
 // temporary file, so that output is either complete or untouched. The engine's loop mode
 // is restored afterwards. Warnings (a sample the engine rejects in a layer without notes)
 // go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
+                         LoopTails tails, RenderWarning warn = nullptr);
+// The same in any format and at either level the options give (see StudioExport.h); the
+// overload above renders at the peak level.
+void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
                          LoopTails tails, RenderWarning warn = nullptr);
 
 }  // namespace tabulon

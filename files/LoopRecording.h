@@ -21,5 +21,10 @@ class clsReverbMonitor;
 // then untouched and StatusBar hidden.
 void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor& reverb, int32_t UnitDelay,
                 ProgressIndicator& StatusBar);
+// The same in any format the options give (see StudioExport.h; the low quality is the
+// band-limited one there, not the engine's); invalid options throw
+// std::invalid_argument before anything is written.
+void RecordLoop(const std::string& path, const RenderOptions& options, clsReverbMonitor& reverb, int32_t UnitDelay,
+                ProgressIndicator& StatusBar);
 
 }  // namespace tabulon

@@ -83,9 +83,20 @@ int importedKeyFor(float pitchRatio) {
     return roundHalfEven(key);
 }
 
+// MIDI ticks the layer's shaped sample sounds for at the given pitch, rounded up, at least
+// one: its frames at 44100 Hz, read pitch frames a frame, at the rhythm's tempo.
+int32_t soundTicks(const clsTrack& track, const clsSongStructure& song, double pitch) {
+    const int channels = track.ShapedChannels() == 2 ? 2 : 1;
+    const double frames = double(track.ShapedCount() / channels) / pitch;
+    // One product over one quotient, so a whole number of ticks comes out exactly.
+    const double ticks = std::ceil(frames * double(song.Tempo()) * double(kMidiTicksPerBeat) / (44100.0 * 60.0));
+    if (!(ticks >= 1.0)) return 1;
+    return ticks > 1.0e9 ? int32_t(1000000000) : int32_t(ticks);
+}
+
 // Every sounding of the layer's notes in time order, in note order where times are equal.
-// A sounding lasts one rhythm tick, cut short where the loop ends or where a later sounding
-// of its key starts (a note played late or early can overlap its neighbour).
+// A sounding lasts as long as its sound, cut short where the loop ends or where a later
+// sounding of its key starts (a note played late or early can overlap its neighbour).
 std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure& song, int drumKey) {
     const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
     const int32_t tickLength = kMidiTicksPerBeat / ticks;
@@ -102,6 +113,7 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
         if (key < 0) continue;
         const uint8_t pan = midiPanFor(appliedPanFor(note.Pan(), window));
         const int32_t offset = feelOffset(note.NormPos(), double(tickLength));
+        const int32_t length = soundTicks(track, song, note.PitchRatio());
         forEachGridPosition(note, bars, beats, ticks, [&](GridPosition at) {
             // Where the loop places the position: the same linear grid, a position before
             // the loop start at its start, one at or past its end not at all; then the
@@ -112,7 +124,7 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
             if (tick >= loopEnd) return;
             tick = std::max(tick, int32_t(0)) + offset;
             if (tick < 0) tick += loopEnd;
-            out.push_back({tick, tick + tickLength, uint8_t(key), uint8_t(velocity), pan});
+            out.push_back({tick, tick + length, uint8_t(key), uint8_t(velocity), pan});
         });
     }
     std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.tick < b.tick; });

@@ -41,6 +41,7 @@
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
 #include "SeamlessLoopOption.h"
+#include "SteadyLevelOption.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -180,6 +181,13 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     // Read before any note is mixed: the engine's loop mode decides where tails go.
     SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
     mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
+    SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
+    // The steady level's gain-reduction meter, shown while the limiter cuts.
+    auto* lblLimiter = new QLabel(central);
+    lblLimiter->setObjectName(QStringLiteral("lblLimiter"));
+    lblLimiter->setGeometry(rectTw(3540, 5940, 1260, 255));
+    lblLimiter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblLimiter->hide();
 
     wireTransport();
     wireReverb();
@@ -491,6 +499,7 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         EnableForm();
     }
     RestartPending_ = false;
+    SteadyLevelOption::apply(*this);
     // Notices of an earlier run that are still on their way belong to it, not to this start.
     PositionGeneration_.fetch_add(1);
     int32_t result;
@@ -502,6 +511,7 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OKWarning, kMessageTitle);
     else {
         bMasterPlaying_ = true;
+        if (auto* meter = findChild<QLabel*>(QStringLiteral("lblLimiter"))) SteadyLevelOption::showMeter(*meter);
         const int tempo = std::max<int>(1, Song_.Tempo());
         Watchdog_->watch((60000 + tempo - 1) / tempo);  // a beat, in whole milliseconds
     }

@@ -43,7 +43,7 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
         const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
-        paste_buffer(samples, count, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
+        paste_buffer(samples, count, position, ShapedChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
 

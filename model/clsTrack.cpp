@@ -108,6 +108,7 @@ const std::vector<int16_t>& clsTrack::ShapedData() const {
 // ---- Sound design --------------------------------------------------------------------
 
 void clsTrack::reshape() {
+    ShapedChannels_ = shapedChannels(SampleChannels_, Shape_);
     if (!SampleData_ || Shape_.IsPlain())
         ShapedData_ = SampleData_;
     else
@@ -289,9 +290,9 @@ bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t Wa
 std::vector<int16_t> clsTrack::PreviewData() const {
     if (!SampleLoaded_ || !ShapedData_ || ShapedData_->empty()) return {};
     const int32_t count = ShapedCount();
-    const int32_t values = preview_note(ShapedData_->data(), count, SampleChannels_, nullptr);
+    const int32_t values = preview_note(ShapedData_->data(), count, ShapedChannels_, nullptr);
     std::vector<int16_t> preview(size_t(std::max(values, 0)));
-    if (values > 0) preview_note(ShapedData_->data(), count, SampleChannels_, preview.data());
+    if (values > 0) preview_note(ShapedData_->data(), count, ShapedChannels_, preview.data());
     return preview;
 }
 

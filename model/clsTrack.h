@@ -181,6 +181,8 @@ public:
     // layer's effect chain (the loaded sample itself while the shape is plain).
     const std::vector<int16_t>& ShapedData() const;
     int32_t ShapedCount() const { return int32_t(ShapedData().size()); }
+    // Channels of ShapedData: the loaded sample's, or two once the chorus widens it.
+    int16_t ShapedChannels() const { return ShapedChannels_; }
 
     // ---- Document records ------------------------------------------------------------
     // Reads the layer record at the file's position, loads its sample (built-in: from the
@@ -225,6 +227,7 @@ private:
     int16_t SourceType_ = 0;
     SoundShape Shape_;
     std::shared_ptr<const std::vector<int16_t>> ShapedData_;
+    int16_t ShapedChannels_ = 0;
     NoteList ExistingNotes_;
     bool IsAdded_ = true;
     bool SampleLoaded_ = false;

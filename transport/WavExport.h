@@ -16,6 +16,23 @@ enum class ExportQuality { CD, Low };
 // (Cut, the loop as written).
 enum class LoopTails { Wrap, Cut };
 
+// What a render writes, for the record command, tabulon-render and any other caller: the
+// quality, and for CD quality a studio format (rate, depth, passes). The defaults are the
+// engine's own CD format, one pass.
+struct RenderOptions {
+    ExportQuality quality = ExportQuality::CD;
+    int32_t rate = 44100;  // 44100, 48000 or 96000 Hz
+    int16_t bits = 16;     // 16 or 24
+    int16_t passes = 1;    // 1, 2, 4 or 8 passes of the loop, one after the other
+    // The loop's level: steady (the layers' reference and the limiter, SteadyLevel.h) or
+    // the peak level (the loudest moment at 90 %). Set on the engine by whoever opens the
+    // rhythm (renderDocumentToWav; the window from its option) before rendering.
+    bool steadyLevel = true;
+    // True for the engine's own two formats (one pass), which it renders itself.
+    bool engineFormat() const { return rate == 44100 && bits == 16 && passes == 1; }
+    bool operator==(const RenderOptions&) const = default;
+};
+
 struct ExportFormat {
     int16_t channels;
     int32_t sampleRate;

@@ -10,6 +10,9 @@
 #include "MidiExport.h"
 #include "ReverbPresets.h"
 #include "SampleDocuments.h"
+#include "StudioExport.h"
+#include "LevelReference.h"
+#include "SteadyLevel.h"
 #include "TempFolder.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
@@ -58,13 +61,16 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
     struct Case {
         ExportQuality quality;
         bool seamless;
+        bool steady;
         std::string options;
     };
     const Case cases[] = {
-        {ExportQuality::CD, false, "--tails cut "},
-        {ExportQuality::Low, false, "--tails=cut --quality low "},
-        {ExportQuality::CD, true, ""},
-        {ExportQuality::Low, true, "--quality low --tails wrap "},
+        {ExportQuality::CD, false, false, "--tails cut --level peak "},
+        {ExportQuality::Low, false, false, "--tails=cut --quality low --level=peak "},
+        {ExportQuality::CD, true, false, "--level peak "},
+        {ExportQuality::Low, true, false, "--quality low --tails wrap --level peak "},
+        {ExportQuality::CD, true, true, ""},
+        {ExportQuality::CD, false, true, "--tails cut --level steady "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -83,7 +89,11 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
             SelectReverb(reverb, true, 1);
             RecordingProgress progress;
             reverb.UpdateReverb(progress, rhythm.Song.UnitDelay());
-            expected = renderExport(c.quality);
+            // The steady level rests on the layers heard: b is muted.
+            const clsTrack* heard[] = {&a};
+            set_level_reference(c.steady ? steadyLevelReference(heard) : 0);
+            expected = renderImage(RenderOptions{c.quality});
+            set_level_reference(0);
             rhythm.Song.setMetronomeOn(true);
             rhythm.save(folder / "in.tbn");
             set_seamless_loop(0);
@@ -188,6 +198,13 @@ TEST_F(RenderTool, ArgumentsAreChecked) {
         {"--midi --quality low a.tbn b.mid", 1},
         {"--tails loop a.tbn b.wav", 1},
         {"--tails", 1},
+        {"--level loud a.tbn b.wav", 1},
+        {"--midi --level peak a.tbn b.mid", 1},
+        {"--rate 22050 a.tbn b.wav", 1},
+        {"--bits 32 a.tbn b.wav", 1},
+        {"--passes 3 a.tbn b.wav", 1},
+        {"--passes x a.tbn b.wav", 1},
+        {"--quality low --rate 48000 a.tbn b.wav", 1},
     };
     for (const Case& c : cases) {
         ToolRun run = runRenderer(folder, c.arguments);

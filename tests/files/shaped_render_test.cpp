@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "MidiFileReader.h"
 #include "DocumentBytes.h"
 #include "DocumentRenderer.h"
 #include "MidiExport.h"
@@ -125,10 +126,17 @@ TEST_F(ShapedRender, ShapedLayersRenderAsPlayedAndComeBackAfterSaving) {
     writeBytes(folder / "written.tbn", bytes);
     EXPECT_EQ(render(folder / "written.tbn"), rendered);
 
-    // MIDI carries notes, not sounds.
+    // MIDI carries the same notes; only where a note ends follows its (shaped) sound.
     exportDocumentMidi(folder / "shaped.tbn", folder / "shaped.mid");
     exportDocumentMidi(folder / "plain.tbn", folder / "plain.mid");
-    EXPECT_EQ(readBytes(folder / "shaped.mid"), readBytes(folder / "plain.mid"));
+    auto noteOns = [](const std::vector<uint8_t>& bytes) {
+        std::vector<std::vector<int64_t>> ons;
+        for (const MidiTrack& track : readMidiFile(bytes).tracks)
+            for (const MidiEvent& e : track.events)
+                if (e.kind() == 0x90 && e.data[1] > 0) ons.push_back({e.tick, e.status, e.data[0], e.data[1]});
+        return ons;
+    };
+    EXPECT_EQ(noteOns(readBytes(folder / "shaped.mid")), noteOns(readBytes(folder / "plain.mid")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
 #include "clsTrack.h"
+#include "SinglePrecision.h"
 #include "mixcore.h"
 
 namespace {
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
             track->setSongStructure(&song);
             track->setStatusBar(&progress);
             if (!track->LoadTrackWave(layer.key, true)) throw std::runtime_error(std::string("no sound ") + layer.key);
+            // The layer record holds what the strip's sliders show, as the window's sliders
+            // set it: the slider's value over its largest value.
+            track->setVolume(mixcore::to_single(double(layer.volume) / 100.0));
+            track->setPan(mixcore::to_single(double(layer.balance) / 100.0));
             for (const Note& n : layer.notes)
                 track->AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, 1.0f, n.allBars, false, n.allBeats,
                                     n.allTicks, 0);
