@@ -36,6 +36,10 @@ struct Proposal {
     bool operator==(const Proposal&) const = default;
 };
 
+// Whether some cell of a rhythm of shape is not yet played by any note of layer (notes
+// under review left out): only then can a proposal add a note the layer does not play.
+bool LayerHasFreeCell(const clsTrack& layer, const RhythmShape& shape);
+
 class NoteProposer {
 public:
     virtual ~NoteProposer() = default;

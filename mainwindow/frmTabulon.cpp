@@ -155,7 +155,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     History_ = new UndoHistory(this);
     connect(History_, &UndoHistory::savedChanged, this, [this](bool saved) { setWindowModified(!saved); });
 
-    setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
+    setWindowTitle(QStringLiteral("Tabulon - untitled.tbn"));
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
@@ -263,6 +263,7 @@ void frmTabulon::buildMenus() {
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"));
+    mnuContents->setShortcut(QKeySequence::HelpContents);
     mnuShowTips = mnuHelp->addAction(QStringLiteral("&Show Tips on Startup"));
     mnuShowTips->setCheckable(true);
     mnuHelp->addSeparator();
@@ -507,7 +508,7 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
     else
         result = play_start(Song_.Bars(), Song_.BeatsPerBar());
     if (result != 0)
-        Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
+        Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OKWarning, kMessageTitle);
     else {
         bMasterPlaying_ = true;
         if (auto* meter = findChild<QLabel*>(QStringLiteral("lblLimiter"))) SteadyLevelOption::showMeter(*meter);
@@ -520,7 +521,7 @@ void frmTabulon::soundDeviceStopped() {
     StopAll();
     Messages().ShowMessage("The sound device stopped: it no longer plays the loop (the sound server may have "
                            "ended, or the device is gone). Press Play to open it again.",
-                           MessageButtons::OK, kMessageTitle);
+                           MessageButtons::OKWarning, kMessageTitle);
 }
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
@@ -566,6 +567,8 @@ void frmTabulon::ReplayChange(const std::function<void()>& change) {
 
 void frmTabulon::ClearHistory() { History_->Clear(); }
 
+void frmTabulon::AsOneStep(const std::function<void()>& steps) { History_->AsOneStep(steps); }
+
 bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 
 // ---- What the document commands read and run ------------------------------------------
@@ -573,9 +576,9 @@ bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 bool frmTabulon::BeatClicksChecked() const { return mnuClicks->isChecked(); }
 void frmTabulon::ToggleBeatClicks() { mnuClicks_Click(); }
 bool frmTabulon::NormalNotesChecked() const { return mnuNormalNotes->isChecked(); }
-void frmTabulon::ToggleNormalNotes() { mnuNormalNotes->trigger(); }
+void frmTabulon::ToggleNormalNotes() { mnuNormalNotes->setChecked(!mnuNormalNotes->isChecked()); }
 bool frmTabulon::SingleNotesChecked() const { return mnuSingleNotes->isChecked(); }
-void frmTabulon::ToggleSingleNotes() { mnuSingleNotes->trigger(); }
+void frmTabulon::ToggleSingleNotes() { mnuSingleNotes->setChecked(!mnuSingleNotes->isChecked()); }
 bool frmTabulon::ReverbSwitchedOn() const { return chkReverb->Value(); }
 
 bool frmTabulon::ReverbItemChecked(int16_t item) const {
@@ -628,6 +631,17 @@ void frmTabulon::wireTransport() {
         if (mnuClicks->isChecked() != before) RecordChange(new BeatClicksChange(*this, mnuClicks->isChecked()));
     });
     connect(Timer1, &QTimer::timeout, this, &frmTabulon::Timer1_Timer);
+    // The document keeps the two proposal options: choosing one is a change of the rhythm.
+    connect(mnuNormalNotes, &QAction::triggered, this, [this](bool on) {
+        RecordChange(new OptionChange(
+            *this, QStringLiteral("Normal Notes"), on, [this] { return NormalNotesChecked(); },
+            [this] { ToggleNormalNotes(); }));
+    });
+    connect(mnuSingleNotes, &QAction::triggered, this, [this](bool on) {
+        RecordChange(new OptionChange(
+            *this, QStringLiteral("Single Notes"), on, [this] { return SingleNotesChecked(); },
+            [this] { ToggleSingleNotes(); }));
+    });
 }
 
 void frmTabulon::cmdPlay_Click() {
@@ -814,14 +828,22 @@ void frmTabulon::wireWindowCommands() {
     });
 }
 
-// Every key released in the window and not taken by the control that had the focus (the
-// window's controls leave these keys to it) arrives here once.
+// Every key pressed in the window and not taken by the control that had the focus (the
+// window's controls leave these keys to it) arrives here once; it acts when it is released.
+void frmTabulon::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) PressedKey_ = event->key();
+    QMainWindow::keyPressEvent(event);
+}
+
 void frmTabulon::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         QMainWindow::keyReleaseEvent(event);
         return;
     }
-    handleKey(event->key());
+    // A release whose press went to another window (which may have closed on it) is not ours.
+    const bool pressedHere = PressedKey_ == event->key();
+    PressedKey_ = 0;
+    if (pressedHere) handleKey(event->key());
     event->accept();
 }
 
@@ -966,8 +988,15 @@ void frmTabulon::wireEvolution() {
         Proposals_->ReviewProposal(layer, Proposal{v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.AllBars, v.AllBeats,
                                                    v.AllTicks, v.NormPos});
     });
-    // Undo and redo from the review window too.
+    // Undo and redo from the review window too. A note under review is the newest step:
+    // Undo ends its review (a proposal goes, an edit goes back) and undoes nothing more.
+    History_->setOpenStep([this] {
+        if (frmMutant_ == nullptr || !frmMutant_->isVisible()) return false;
+        DealWithMe();
+        return true;
+    });
     frmMutant_->addAction(mnuUndo);
+    frmMutant_->addAction(mnuContents);
     frmMutant_->addAction(mnuRedo);
 
     connect(cmdAddRandomNote, &QToolButton::clicked, Proposals_, &ProposalCommands::AddRandomNote);

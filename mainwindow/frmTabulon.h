@@ -108,6 +108,7 @@ public:
     void RecordChange(QUndoCommand* change) override;
     void ReplayChange(const std::function<void()>& change) override;
     void ClearHistory() override;
+    void AsOneStep(const std::function<void()>& steps) override;
     // The undo history behind the Edit menu.
     UndoHistory& History() { return *History_; }
 
@@ -235,6 +236,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -280,6 +282,9 @@ private:
     void chkReverb_StateChange(bool value);
 
     void handleKey(int key);
+    // The key whose press reached this window and no other; only its release acts, so that
+    // a key pressed in another window (the review window, a dialog) acts there alone.
+    int PressedKey_ = 0;
 
     clsSongStructure Song_;
     LoopInfo LoopInfo1_;

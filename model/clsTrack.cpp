@@ -48,6 +48,12 @@ std::string padToWidth(std::string text, int width) {
 
 // The WAV image of a file on disk, read no further than its header says: a header the
 // engine refuses stops the read after 44 bytes, and an accepted one bounds the data size.
+// The file's name without its folder, as a message shows it.
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<uint8_t> readWaveFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw SampleFileError("cannot open " + path);
@@ -89,7 +95,7 @@ const WaveResourceProvider& clsTrack::resources() const {
 }
 
 void clsTrack::showMessage(const std::string& text) const {
-    if (Messages_) Messages_->ShowMessage(text, MessageButtons::OK, kMessageTitle);
+    if (Messages_) Messages_->ShowMessage(text, MessageButtons::OKWarning, kMessageTitle);
 }
 
 const std::vector<int16_t>& clsTrack::SampleData() const {
@@ -208,11 +214,33 @@ clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, flo
 
 // ---- Sample --------------------------------------------------------------------------
 
-bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
+std::string SampleRefusalText(int32_t code) {
+    switch (code) {
+    case MIXCORE_WAV_NOT_PCM: return "it is not plain PCM sound";
+    case MIXCORE_WAV_BAD_RIFF_SIZE: return "its RIFF size does not match the file";
+    case MIXCORE_WAV_BAD_CHANNELS: return "it has neither one nor two channels";
+    case MIXCORE_WAV_BAD_RATE: return "its sample rate is not one Tabulon plays";
+    case MIXCORE_WAV_BAD_BITS: return "its sample size is neither 8 nor 16 bits";
+    case MIXCORE_WAV_BAD_BLOCK_ALIGN:
+    case MIXCORE_WAV_BAD_BYTE_RATE: return "its format header contradicts itself";
+    case MIXCORE_WAV_NOT_RIFF: return "it is not a WAV file (no RIFF header)";
+    case MIXCORE_WAV_NOT_WAVE: return "it is a RIFF file but not a WAV sound";
+    case MIXCORE_WAV_NOT_FMT: return "its format chunk is missing";
+    case MIXCORE_WAV_BAD_FMT_SIZE: return "its format chunk has the wrong size";
+    case MIXCORE_WAV_TRUNCATED: return "the sound ends before its data does";
+    case MIXCORE_WAV_TOO_LARGE: return "it is too large to play";
+    default: return "the sound reader refused it (code " + std::to_string(code) + ")";
+    }
+}
+
+bool clsTrack::convertImage(const uint8_t* image, int64_t length, const std::string& soundName) {
     PreparedSample sample;
     int32_t rc = prepareSample(image, length, sample);
     if (rc != MIXCORE_WAV_OK) {
-        showMessage("load failed code " + std::to_string(rc));
+        const std::string sound = "the sound \"" + trimBlanks(soundName) + "\"";
+        const std::string subject =
+            MessageSubject_.empty() ? "The sound \"" + trimBlanks(soundName) + "\"" : MessageSubject_ + ": " + sound;
+        showMessage(subject + " cannot be played: " + SampleRefusalText(rc) + ".");
         return false;
     }
     SampleCount_ = int32_t(sample.data.size());
@@ -228,10 +256,10 @@ bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
         std::string key = trimBlanks(FilePath);
         std::span<const uint8_t> image = resources().FindWave(key);
         if (image.empty()) throw ResourceMissingError("there is no built-in instrument " + quotedFromFile(key));
-        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+        if (!convertImage(image.data(), int64_t(image.size()), key)) return false;
     } else {
         auto image = std::make_shared<const std::vector<uint8_t>>(readWaveFile(FilePath));
-        if (!convertImage(image->data(), int64_t(image->size()))) return false;
+        if (!convertImage(image->data(), int64_t(image->size()), fileNameOf(FilePath))) return false;
         fileImage = std::move(image);
     }
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
@@ -244,7 +272,7 @@ bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
 
 bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image) {
     if (!image) throw SampleFileError("no image of " + FilePath);
-    if (!convertImage(image->data(), int64_t(image->size()))) return false;
+    if (!convertImage(image->data(), int64_t(image->size()), fileNameOf(FilePath))) return false;
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
     SourceType_ = 0;
     BankIndex_ = 0;
@@ -256,7 +284,7 @@ bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const
 bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize) {
     file.seek(WaveStart);
     auto image = std::make_shared<const std::vector<uint8_t>>(file.readBytes(WaveSize));
-    if (!convertImage(image->data(), int64_t(image->size()))) return false;
+    if (!convertImage(image->data(), int64_t(image->size()), SourcePath_)) return false;
     ImportedImage_ = std::move(image);
     SampleLoaded_ = true;
     return true;

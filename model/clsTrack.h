@@ -21,6 +21,9 @@ class RhythmFile;
 class WaveResourceProvider;
 class clsSongStructure;
 
+// Why the sound reader refused a sample, in words, from its MIXCORE_WAV_ code.
+std::string SampleRefusalText(int32_t code);
+
 class clsTrack {
 public:
     using NoteList = std::vector<std::unique_ptr<clsNoteInfo>>;
@@ -41,6 +44,8 @@ public:
     void setStatusBar(ProgressIndicator* bar) { StatusBar_ = bar; }
     // Where load failures and playback errors are shown; none: not shown.
     void setMessagePrompt(MessagePrompt* prompt) { Messages_ = prompt; }
+    // What the layer's messages call it ("Layer 3"); empty: they name only the sound.
+    void setMessageSubject(std::string subject) { MessageSubject_ = std::move(subject); }
     // The WAVE resources of built-in instruments; null: the program's own.
     void setWaveResources(const WaveResourceProvider* resources) { Resources_ = resources; }
 
@@ -106,14 +111,14 @@ public:
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file, whose bytes
-    // the layer keeps as its image. A rejected image shows "load failed code " + code and
-    // returns false with the layer unchanged; a missing resource throws ResourceMissingError,
-    // an unreadable file SampleFileError.
+    // the layer keeps as its image. A rejected image shows why in words (SampleRefusalText)
+    // and returns false with the layer unchanged; a missing resource throws
+    // ResourceMissingError, an unreadable file SampleFileError.
     bool LoadTrackWave(const std::string& FilePath, bool FromResource);
     // Loads an imported sound from the canonical WAV image its import produced and keeps
     // the image, which a document then stores in place of the file on disk (the file may be
     // in a format the engine does not read). FilePath is the file the user chose. A rejected
-    // image shows "load failed code " + code and returns false with the layer unchanged.
+    // image shows why in words and returns false with the layer unchanged.
     bool LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image);
     // The bytes of an imported sound as the layer holds them (its import's image, the WAV
     // file it read, or its block of a document's bank); null for a built-in instrument. A
@@ -207,7 +212,8 @@ private:
 
     void loadFromBank(RhythmFile& file, int32_t entry);
 
-    bool convertImage(const uint8_t* image, int64_t length);
+    // soundName: the instrument key or file name the message names.
+    bool convertImage(const uint8_t* image, int64_t length, const std::string& soundName);
     // Rebuilds ShapedData_ from the loaded sample and the shape.
     void reshape();
     void showMessage(const std::string& text) const;
@@ -229,6 +235,7 @@ private:
     clsSongStructure* SongStructure_ = nullptr;
     ProgressIndicator* StatusBar_ = nullptr;
     MessagePrompt* Messages_ = nullptr;
+    std::string MessageSubject_;
     const WaveResourceProvider* Resources_ = nullptr;
     int32_t BankIndex_ = 0;
     int32_t SavedBankNumber_ = 0;

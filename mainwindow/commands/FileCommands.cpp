@@ -59,7 +59,7 @@ QString reverbToolTip(int16_t index) {
 
 FileCommands::FileCommands(WindowHost& host) : host_(host) {}
 
-QString FileCommands::Caption() const { return QStringLiteral(" Tabulon - ") + fileNameOf(CurrentFile_); }
+QString FileCommands::Caption() const { return QStringLiteral("Tabulon - ") + fileNameOf(CurrentFile_); }
 
 void FileCommands::showCaption() {
     if (QWidget* window = host_.Window()) window->setWindowTitle(Caption());
@@ -149,8 +149,10 @@ void FileCommands::OpenCommandLine(const QString& argument) {
     if (!path.isEmpty()) OpenFile(path);
 }
 
-QString FileCommands::InvalidFileMessage(const QString& FILENAME) {
-    return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
+QString FileCommands::InvalidFileMessage(const QString& FILENAME, const std::string& reason) {
+    if (reason.empty()) return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
+    return QLatin1Char('\'') + FILENAME + QStringLiteral("'\ncannot be opened: ") + QString::fromStdString(reason) +
+           QLatin1Char('.');
 }
 
 QString FileCommands::SaveFailedMessage(const std::string& reason) {
@@ -183,7 +185,8 @@ void FileCommands::OpenFile(const QString& FILENAME) {
 
     if (!OpenLoop(path)) {
         // The rhythm that was there stays as it was, and plays on if it played.
-        host_.Messages().ShowMessage(InvalidFileMessage(path).toStdString(), MessageButtons::OK, kMessageTitle);
+        host_.Messages().ShowMessage(InvalidFileMessage(path, OpenError_).toStdString(), MessageButtons::OKWarning,
+                                     kMessageTitle);
         host_.PosDisplay1().Refresh();
         if (wasPlaying) host_.StartMaster(1, 1, 1);
         return;
@@ -207,9 +210,11 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
     clsSongStructure& song = host_.Song();
     const OpenContext context{song, host_.StatusBar1(), &host_.Messages(), nullptr};
     OpenedDocument document;
+    OpenError_.clear();
     try {
         document = ReadDocument(toPath(FILENAME), context);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        OpenError_ = e.what();
         host_.StatusBar1().Max_Let(0, std::string());
         return false;  // nothing of the rhythm has been touched
     }
@@ -355,7 +360,7 @@ bool FileCommands::SaveFile(bool SaveAs) {
                             host_.StatusBar1());
     } catch (const std::exception& e) {
         host_.StatusBar1().Max_Let(0, std::string());
-        host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OK, kMessageTitle);
+        host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OKWarning, kMessageTitle);
         return finish(false);
     }
 

@@ -50,8 +50,9 @@ public:
     static QString CommandLinePath(const QString& argument);
     // Opens the command line's document, if it names one.
     void OpenCommandLine(const QString& argument);
-    // "'" + FILENAME + "'" + line feed + "is not a valid Tabulon file."
-    static QString InvalidFileMessage(const QString& FILENAME);
+    // "'" + FILENAME + "'" + line feed + "cannot be opened: " + reason + "."; without a
+    // reason "is not a valid Tabulon file." in its place.
+    static QString InvalidFileMessage(const QString& FILENAME, const std::string& reason = std::string());
 
     // ---- Save ------------------------------------------------------------------------
     // Save (false) or Save As (true); an untitled rhythm always asks for a name. True when
@@ -75,6 +76,8 @@ public:
     // Replaces the rhythm by the document FILENAME, read and checked whole first; false
     // when it is not a rhythm document or cannot be read, with the rhythm untouched.
     bool OpenLoop(const QString& FILENAME);
+    // Why the last OpenLoop failed, in the reader's words; empty when it did not.
+    const std::string& OpenError() const { return OpenError_; }
 
     // ---- Structure -------------------------------------------------------------------
     // Applies a new shape and tempo: every layer mixed out, its notes fitted when the shape
@@ -89,7 +92,7 @@ public:
     int16_t Swing() override;
     void setSwing(int16_t percent) override;
 
-    // " Tabulon - " + the file name of CurrentFile.
+    // "Tabulon - " + the file name of CurrentFile.
     QString Caption() const;
 
 private:
@@ -104,6 +107,7 @@ private:
     WindowHost& host_;
     QString CurrentFile_ = QString::fromLatin1(kUntitled);
     bool IsUntitled_ = true;
+    std::string OpenError_;
 };
 
 }  // namespace tabulon

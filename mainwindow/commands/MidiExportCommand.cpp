@@ -67,7 +67,7 @@ bool MidiExportCommand::Run() {
         return true;
     } catch (const std::exception& e) {
         host_.Messages().ShowMessage("The MIDI file could not be written.\n" + std::string(e.what()),
-                                     MessageButtons::OK, kMessageTitle);
+                                     MessageButtons::OKWarning, kMessageTitle);
         return false;
     }
 }

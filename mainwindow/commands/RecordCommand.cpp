@@ -59,7 +59,7 @@ void RecordCommand::cmdRecord_Click() {
                        host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
         } catch (const std::exception& e) {
             // The file that was there stays as it was; the reason names the file and the cause.
-            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OK, kMessageTitle);
+            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OKWarning, kMessageTitle);
         }
         host_.EnableForm();
     }

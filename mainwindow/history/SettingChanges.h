@@ -2,6 +2,8 @@
 // the rhythm properties (structure, tempo and the rhythm's texts).
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +46,22 @@ protected:
 
 private:
     bool On_;
+};
+
+// An option of the Options menu that the document keeps ("&Normal Notes", "&Single
+// Notes"): switched on or off by toggling it through the window.
+class OptionChange : public RhythmChange {
+public:
+    OptionChange(WindowHost& host, const QString& name, bool on, std::function<bool()> checked,
+                 std::function<void()> toggle);
+
+protected:
+    void apply(bool forward) override;
+
+private:
+    bool On_;
+    std::function<bool()> Checked_;
+    std::function<void()> Toggle_;
 };
 
 // The rhythm's shape, tempo, texts and every layer's notes: what the properties dialog can

@@ -168,6 +168,9 @@ public:
     // One undo or redo step: a pending review resolved without being recorded, then change
     // inside the stop-change-restart pattern; nothing it does is recorded.
     virtual void ReplayChange(const std::function<void()>& change) { change(); }
+    // Runs steps whose changes end in one recorded step (a dialog with Apply): the unsaved
+    // marks they make belong to that step.
+    virtual void AsOneStep(const std::function<void()>& steps) { steps(); }
     // Forgets every recorded change (a new or opened rhythm).
     virtual void ClearHistory() {}
 };

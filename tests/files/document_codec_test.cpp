@@ -309,7 +309,7 @@ TEST_F(DocumentCodec, RejectedSampleIsReportedAndReadingGoesOn) {
     RecordingMessages messages;
     TestRhythm reopened(1, 4, 4, 120, &resources);
     reopened.open(folder / "bad-sample.tbn", &messages);
-    EXPECT_THAT(messages.texts, ElementsAre("load failed code 10"));
+    EXPECT_THAT(messages.texts, ElementsAre("Layer 1: the sound \"a.wav\" cannot be played: it is not a WAV file (no RIFF header)."));
     ASSERT_EQ(reopened.Tracks.size(), 2u);
     EXPECT_FALSE(reopened.Tracks[0]->SampleLoaded());
     EXPECT_EQ(reopened.Tracks[1]->NoteCount(), 1);
@@ -326,7 +326,7 @@ TEST_F(DocumentCodec, RejectedSampleWithNotesFailsTheOpen) {
     RecordingMessages messages;
     TestRhythm reopened(1, 4, 4, 120, &resources);
     EXPECT_THROW(reopened.open(folder / "bad-sample.tbn", &messages), DocumentError);
-    EXPECT_THAT(messages.texts, ElementsAre("load failed code 11"));
+    EXPECT_THAT(messages.texts, ElementsAre("Layer 1: the sound \"a.wav\" cannot be played: it is a RIFF file but not a WAV sound."));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ public:
             ++reverbRebuilds;
         }
         if (play_start(song_.Bars(), song_.BeatsPerBar()) != 0) {
-            messages.ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
+            messages.ShowMessage("Couldn't open wave output device.", MessageButtons::OKWarning, kMessageTitle);
             return;
         }
         playing = true;

@@ -46,7 +46,7 @@ class WindowStartupTest : public QObject {
 private slots:
     void firstRhythm() {
         WindowUnderTest w;
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - untitled.tbn[*]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - untitled.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(120));
         QCOMPARE(w->Song().Bars(), int16_t(1));
         QCOMPARE(w->Song().BeatsPerBar(), int16_t(4));
@@ -125,7 +125,7 @@ private slots:
         }
         WindowUnderTest w("  \"" + path + "\" ");
         QVERIFY(w.messages.texts.empty());
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - my groove.tbn[*]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - my groove.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(100));
         QCOMPARE(w->Song().Bars(), int16_t(2));
         QCOMPARE(w->PosDisplay1().Beats(), int16_t(3));
@@ -167,8 +167,8 @@ private slots:
 
     void unreadableDocumentOnTheCommandLine() {
         WindowUnderTest w(QStringLiteral("\"/nowhere/a groove.tbn\""));
-        QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\nis not a valid Tabulon file."});
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - untitled.tbn[*]"));
+        QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\ncannot be opened: no such file."});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - untitled.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(120));
         QVERIFY(w->Song().MetronomeOn());
         QVERIFY(w->bFileSaved());

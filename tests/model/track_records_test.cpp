@@ -216,7 +216,8 @@ TEST(LayerRecord, RejectedBankBlockIsReportedAndReadingGoesOn) {
     layer.setSongStructure(&song);
     layer.OpenObject(in);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "load failed code 10");
+    EXPECT_NE(messages.shown[0].text.find("cannot be played: it is not a WAV file (no RIFF header)."), std::string::npos)
+        << messages.shown[0].text;
     EXPECT_FALSE(layer.SampleLoaded());
     EXPECT_EQ(layer.NoteCount(), 2);
     EXPECT_THROW(layer.setIsAdded(true), MixError) << "its notes cannot be mixed";

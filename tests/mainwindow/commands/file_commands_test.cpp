@@ -25,7 +25,7 @@ private slots:
         files.NewFileOnStart();
 
         QVERIFY(host.messages.texts.empty());
-        QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - untitled.tbn"));
+        QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - untitled.tbn"));
         QCOMPARE(files.CurrentFile(), QString("untitled.tbn"));
         QVERIFY(files.IsUntitled());
         QVERIFY(host.bFileSaved());

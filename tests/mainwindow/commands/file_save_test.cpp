@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(files.CurrentFile(), target);
         QVERIFY(!files.IsUntitled());
         QVERIFY(host.bFileSaved());
-        QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - beat.tbn"));
+        QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - beat.tbn"));
         QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("RecentPaths/LastSaved").toString(),
                  folderWithSeparator(dir));
         QCOMPARE(dir.names(), std::vector<std::string>{"beat.tbn"});
@@ -253,7 +253,7 @@ private slots:
             QVERIFY(!host.StatusBar1().Active());
             QVERIFY(!host.bFileSaved());
             QCOMPARE(files.CurrentFile(), q(dir / "doc.tbn"));
-            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - doc.tbn"));
+            QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - doc.tbn"));
         }
         QCOMPARE(readBytes(dir / "doc.tbn"), before);
         QCOMPARE(dir.names(), (std::vector<std::string>{"doc.tbn", "plain", "tone.wav"}));

@@ -146,7 +146,7 @@ void MidiExportCommandTest::failedWriteLeavesTheOldFileAndSaysSo() {
     QVERIFY(readBytes(folder / "groove.mid") == old);
     QVERIFY(folder.names() == std::vector<std::string>{"groove.mid"});  // no temporary file left
     QCOMPARE(host.messages.texts.size(), size_t(1));
-    QCOMPARE(host.messages.buttons[0], MessageButtons::OK);
+    QCOMPARE(host.messages.buttons[0], MessageButtons::OKWarning);
     QCOMPARE(QString::fromStdString(host.messages.titles[0]), QStringLiteral("Tabulon"));
     QVERIFY(QString::fromStdString(host.messages.texts[0]).startsWith("The MIDI file could not be written."));
     QVERIFY(QString::fromStdString(host.messages.texts[0]).contains(QString::fromStdString(folder / "groove.mid")));

@@ -315,8 +315,9 @@ private slots:
         QVERIFY(!u.w->mnuClicks->isChecked());
     }
 
-    // Undo while a note is under review resolves the review first: the proposal goes and the
-    // step before it is undone; undoing a discarded proposal brings it back under review.
+    // Undo while a note is under review only ends the review: the proposal goes and nothing
+    // else; the next undo undoes the step before it. Undoing a discarded proposal brings it
+    // back under review.
     void undoDuringAReview() {
         UndoWindow u;
         u.addLayer("KICK1");
@@ -325,6 +326,9 @@ private slots:
         u.w->Proposals().AddNoteToLayer(1);
         u.w->mnuUndo->trigger();
         QVERIFY(!u.review().isVisible());
+        QCOMPARE(u.layers(), 1);
+        QVERIFY(u.snapshot() == before);
+        u.w->mnuUndo->trigger();
         QCOMPARE(u.layers(), 0);
         u.w->mnuRedo->trigger();
         QVERIFY(u.snapshot() == before);
@@ -338,7 +342,7 @@ private slots:
         QCOMPARE(u.w->mnuUndo->text(), QString("&Undo Discard Proposal"));
         u.w->mnuUndo->trigger();
         QVERIFY(u.review().isVisible());
-        QCOMPARE(u.review().windowTitle(), QString(" NEW note"));
+        QCOMPARE(u.review().windowTitle(), QString("NEW note"));
         QVERIFY(NoteValues::Of(*u.strip(1).Track().MutantNote()) == values);
         QVERIFY(u.w->PosDisplay1().MutantPresent());
         QTest::mouseClick(u.review().cmdKeepNote(), Qt::LeftButton);
@@ -371,9 +375,15 @@ private slots:
         u.w->mnuRedo->trigger();
         QVERIFY(u.w->bFileSaved());
 
-        // Changing the reverb is not an unsaved change; a step past it still is.
-        u.w->mnuReverb[1]->trigger();
-        QVERIFY(u.w->bFileSaved());
+        // Every option the document keeps is a change of it; undone, the rhythm is saved again.
+        for (QAction* option : {u.w->mnuReverb[1], u.w->mnuReverb[2], u.w->mnuClicks, u.w->mnuNormalNotes,
+                                u.w->mnuSingleNotes}) {
+            option->trigger();
+            QVERIFY2(!u.w->bFileSaved(), qPrintable(option->text()));
+            QVERIFY(u.w->isWindowModified());
+            u.w->mnuUndo->trigger();
+            QVERIFY2(u.w->bFileSaved(), qPrintable(option->text()));
+        }
 
         UndoWindow::drag(u.strip(1).sldVolume(), 80);
         u.w.messages.answer = MessageAnswer::Cancel;
@@ -384,7 +394,33 @@ private slots:
         u.w->Files().OpenFile(path);
         QVERIFY(!u.w->History().Stack().canUndo());
         QVERIFY(u.w->bFileSaved());
-        QCOMPARE(u.w->windowTitle(), QString(" Tabulon - groove1.tbn[*]"));
+        QCOMPARE(u.w->windowTitle(), QString("Tabulon - groove1.tbn[*]"));
+    }
+
+    // Apply in the properties dialog, then Cancel, is one step: undone, the rhythm is the
+    // saved one again and no unsaved mark is left behind.
+    void appliedPropertiesUndoneAreSaved() {
+        UndoWindow u;
+        u.addLayer("KICK1");
+        const QString path = QString::fromStdString(u.folder / "applied.tbn");
+        u.w.dialogs.willSave(path);
+        QVERIFY(u.w->Files().SaveFile(false));
+        QVERIFY(u.w->bFileSaved());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<frmSongLayout*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->sldTempo()->setValue(dialog->sldTempo()->value() == 100 ? 101 : 100);
+            QTest::mouseClick(dialog->cmdApply(), Qt::LeftButton);
+            QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
+        });
+        u.w->mnuProperties->trigger();
+        QVERIFY(!u.w->bFileSaved());
+        QCOMPARE(u.w->mnuUndo->text(), QString("&Undo Rhythm Properties"));
+        QTest::qWait(10);  // the unsaved mark settles after the events that made it
+        u.w->mnuUndo->trigger();
+        QTest::qWait(10);
+        QVERIFY(u.w->bFileSaved());
+        QVERIFY(!u.w->isWindowModified());
     }
 
     // Imported layers of a document, the first taken out (deleted, or given another

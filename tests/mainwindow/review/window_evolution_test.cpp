@@ -81,7 +81,7 @@ private slots:
                 reference.propose(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), ProposalOptions{}));
         QVERIFY(s.w->PosDisplay1().MutantPresent());
         QVERIFY(s.w->Mutant().isVisible());
-        QCOMPARE(s.w->Mutant().windowTitle(), QString(" NEW note"));
+        QCOMPARE(s.w->Mutant().windowTitle(), QString("NEW note"));
         QVERIFY(s.w->bMasterPlaying());
 
         // Normal Notes from the Options menu: volume 0.5 and pan 0, and two draws fewer.
