@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening and rendering the largest document the program can make (4 bars of 5 beats of 4
 // ticks at tempo 80, 16 imported layers of 500000-byte samples, each note on every tick),
 // against copying the same document with cp and against writing the rendered WAV alone.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A horizontal slider with a value tip while the thumb is dragged. The owner hears about a
 // drag only when it ends on a new value; values written from code raise nothing. The keys
 // (arrows a step, Page Up/Down a tenth of the range, Home/End the ends) and the mouse wheel

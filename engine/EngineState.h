@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one engine-wide state of mixcore, with the names its interface documents.
 // Statically initialised; the library has no constructor of its own.
 #pragma once

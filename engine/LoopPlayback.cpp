@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loop playback: play_start queues the first two beats; each played chunk is reported on
 // the completion thread, and 50 ms later the refill timer fills it with the next beat and
 // queues it again. Also the hooks through which buffer allocation sets up and releases

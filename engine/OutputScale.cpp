@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The output scale that puts the loudest mixed value of the loop at 90 % of 16-bit full
 // scale (or, at a steady level, the reference's value: SteadyLevel.h), and the small
 // settings exports of the engine.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stopping playback, the partial stops, the position callback and the timer count, and the
 // engine's sign-off. Also the shared helpers of the playback files.
 #include "EngineState.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rendering one pass of the loop, with its reverb and scaled like playback, into a WAV
 // file image: CD quality (2 channels, 44100 Hz, 16 bits) or low quality (1 channel,
 // 22050 Hz, 8 bits). The last 441 output frames fade out linearly, unless the loop is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* mixcore: Tabulon's audio engine.
  *
  * One rhythm loop at a time, held as a 32-bit stereo master buffer into which notes are

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What proposes a new note: the draws that make a proposal's position, volume, pan and
 // repeats for one layer. The window (and the headless simulator) make the note from it and
 // tell the proposer what the user did with it, so that a learning proposer can adapt.

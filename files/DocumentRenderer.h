@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-render's work: open a rhythm document as the program does, rebuild its reverb as
 // the program does before playing, and export one pass of the loop as a WAV file.
 #pragma once

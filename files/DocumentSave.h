@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving a document safely: the new version is written to a temporary file of its own in
 // the folder of the file it replaces and takes its place only once it is complete and on
 // the disk, so a failed save leaves the previous document as it was. Every sample comes

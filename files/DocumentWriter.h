@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a rhythm document: texts, options, structure, every layer with its notes and
 // strip settings, and the sample bank with the complete WAV file of every imported layer.
 #pragma once

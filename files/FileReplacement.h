@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a file so that readers only ever see the old content or the complete new one:
 // the new bytes go to a temporary file in the folder of the file they replace, which is
 // renamed over it once complete. A failure removes the temporary file and leaves the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command's work: one pass of the loop as the user hears it, written as a WAV
 // file that replaces any file of that name only once it is complete.
 #pragma once

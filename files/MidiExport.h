@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A rhythm as a Standard MIDI File (format 1, 480 ticks a quarter note), for finishing it
 // in a sequencer: a first track with the title, tempo, time signature and copyright, then
 // one track per layer a listener hears, with every note of one pass of the loop at the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's main window: tool row, rhythm panel with the loop display, layers panel,
 // progress bar and menus. It owns the rhythm (structure, texts, reverb monitor), runs the
 // transport and relays the engine's play position to the loop display, and offers all of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Errors the rhythm model raises to its callers. The window-level command that started an
 // operation catches them and reports the failure (or, while a document opens, fails the
 // open as a whole).

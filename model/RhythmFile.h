@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An open rhythm document: raw little-endian reads and writes at chosen positions.
 // Every read that would run past the end of the file throws RhythmFileError, so a
 // truncated or hostile document is an error to the caller, never undefined behaviour.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The effect chain that turns a layer's loaded sample into the sample its notes paste:
 // distortion, smoothing, chorus and length (in that order) on the kept part of the sound,
 // in double, written back normalised to 90 % of full scale. The parameters come from the

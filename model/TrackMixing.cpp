@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Incremental mixing of a layer's notes into the master loop. A note goes in as one paste
 // of the layer's sample at every grid position of its expansion and comes out as the same
 // pastes with the volume negated; the engine truncates toward zero, so the loop returns

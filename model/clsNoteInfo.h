@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One note of a layer: its grid position, repeat flags, volume, pan and pitch, and the
 // bookkeeping that lets mixing take it out of the master loop exactly as it went in.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One layer of the rhythm: one instrument sample, converted for pasting, and the ordered
 // notes at which it sounds. Mixing the notes into the master loop and back out is
 // incremental: every paste is remembered on its note so that it can be taken out exactly.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of the record command's save dialog: the two export formats labelled with the
 // size their file will have, and the proposed file name.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command's rendering: one pass of the loop with its reverb as a complete WAV
 // image in one of the two export formats.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // PortAudio, initialised once per process and quietly: ALSA's error printer is silenced and
 // JACK is told not to start a server while PortAudio probes its host APIs.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound card, through PortAudio's default output device. The real-time callback only
 // copies queued buffers into the output and hands each finished one to the completion
 // notifier through lock-free rings; it never locks, allocates or blocks. Once started, the

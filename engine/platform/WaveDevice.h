@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A wave output device: queued buffers play one after another without gaps, and each one
 // played produces exactly one call of the completion handler on the device's completion
 // thread. Opened by open_wave_device, which picks the device named by MIXCORE_AUDIO.

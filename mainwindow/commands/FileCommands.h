@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The commands that replace or store the window's rhythm document: New, Open, Save and
 // Save As, the unsaved-changes question that guards them, the window caption, the
 // remembered folders, and the rebuild after a change of structure or tempo. Reading and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command: asks where to write the loop and in which format (the two qualities
 // and the studio formats, each labelled with the size its file will have), then writes the loop with its
 // reverb as a WAV file, through the same code tabulon-render uses. A stale reverb is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The changes to the rhythm's settings: the reverb (off or a preset), the beat clicks, and
 // the rhythm properties (structure, tempo and the rhythm's texts).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm's undo history: the recorded changes, the "&Undo"/"&Redo" actions that name
 // them, and the saved flag. Saving marks the place in the history where the document on
 // disk stands; the rhythm counts as saved while no change that alters the document lies

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the main window offers the commands that live beside it (layer panel, note review,
 // proposals, file commands, record): the rhythm, the transport, the reverb, the progress
 // bar and the prompts. The window implements it; the commands depend on this alone, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The strips of the layers panel: creation from the template, numbering, layout, scrolling,
 // removal, and the queries on the list of layers.
 #include "LayerPanel.h"

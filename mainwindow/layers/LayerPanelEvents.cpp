@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answers to the events of the layer strips: instrument choice, selection, mute,
 // volume and balance, audition and the context menu.
 #include <QAction>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rendering the loop into a WAV image: sizes, header, scaling, the mono average, the
 // 22050 Hz frame selection and the fade over the last 441 output frames.
 #include <gtest/gtest.h>

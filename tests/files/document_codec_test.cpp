@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing and reading rhythm documents: every field survives a round trip, the byte layout
 // is the documented one, and sample blocks move between versions of a document unchanged.
 #include <gmock/gmock.h>

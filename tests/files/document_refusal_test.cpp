@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Damaged and hostile documents are refused with a clear message: nothing crashes, nothing
 // is read outside the file, nothing larger than the file is allocated, and the rhythm that
 // was there (structure, clicks, master loop) stays exactly as it was.

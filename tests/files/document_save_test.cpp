@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving replaces a document only once the new version is complete, through a temporary
 // file of its own that no failure leaves behind, and writes every sample from memory, never
 // from whatever file has a name on disk. A failed save names the document and the cause the

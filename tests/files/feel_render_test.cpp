@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes played early or late in a saved rhythm: a document whose notes hold odd feel values
 // (not a number, far beyond half a tick) opens with them clamped, renders as the clamped
 // values do in both loop modes, and is saved back with the values it was read with; a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The MIDI export, read back by the tests' own Standard MIDI File reader: the first track's
 // texts, tempo and time signature, one track per layer heard, and every note at the tick,
 // key, channel, velocity and pan the loop gives it, each as long as its sound, every track

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-render gives exactly the program's own export of an opened document, and on a
 // bad document says so in one line, exits with 1 and leaves no output behind.
 #include <gmock/gmock.h>

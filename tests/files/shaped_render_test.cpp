@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A layer's sound design travels in the four effect fields of its record: a document whose
 // fields hold the defaults (or values that clamp to them) renders exactly as a plain one,
 // a shaped layer renders as the program plays it, also after saving and reopening, and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Importing sound files: files the engine reads are kept byte for byte, everything else
 // libsndfile reads becomes a canonical 16-bit 44100 Hz image of the same sound.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop knows rhythm documents as their own type, by extension and by content, and
 // offers Tabulon to open them with the document's path.
 #include <QDir>

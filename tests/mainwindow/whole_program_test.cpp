@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole program as a user meets it, through the real window's widgets and menus: start,
 // two built-in instruments and one imported WAV file, proposed notes kept (a fixed seed),
 // a reverb preset, save, close; start again with the document on the command line, listen,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conventions of the program's own window, driven from the keyboard and the mouse: the
 // menu shortcuts, the review window's keys, the loop playing on under the layers' menus and
 // the properties dialog, the selected layer's outline and the cells' tooltips on the loop

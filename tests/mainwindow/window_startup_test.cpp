@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it opens: the first rhythm, the switches, the menus with their captions and
 // check marks, and the document named on the command line.
 #include <QAction>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-demo: writes a small rhythm document grown from the built-in instruments, for the
 // README's screenshots and for trying the program out. Usage: tabulon-demo [--sparse] OUT.tbn
 // --sparse writes instead a bare two-bar pattern of a short rim shot at 120 beats per minute,

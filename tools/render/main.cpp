@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-render: opens a rhythm document as the program does and exports one pass of
 // its loop as a WAV file (in the engine's formats or a studio format), or its notes as a MIDI file, without a window or a sound card.
 #include <cstdio>

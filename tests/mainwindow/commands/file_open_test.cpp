@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open through the window stand-in: a saved rhythm comes back with its layers, notes,
 // options and texts; the strips, menus, captions and remembered folder follow it; an
 // invalid document gives its message and leaves the rhythm that was open as it was.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Save and Save As through the window stand-in: the dialogs they show, the remembered
 // folder, the samples a document carries across saves, and the previous document kept
 // intact by a save that fails, which says why.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Export &MIDI...": what it writes is the export of the rhythm as the panel holds it (muted
 // strips left out), the save dialog's texts, the remembered folder, and a failed write that
 // leaves the file already there as it was and says so.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command through the window stand-in: its dialog (formats with their sizes,
 // proposed name, remembered folder), the file it writes, and the loop around it.
 #include <QCoreApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo and redo on the program's own window: random sequences of edits made as a user makes
 // them (instruments, proposals kept, discarded, moved and adjusted, old notes edited and
 // deleted, mutes, solo, sliders, layers deleted, reverb, beat clicks, rhythm properties,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layers panel driven as a user would: instruments chosen from the menu, the master
 // loop after every change compared bit for bit with the loop it must equal, mute, solo,
 // mute all, deletion with its question, imports heard at their pitch and length.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Growing a loop note by note as a user does: asking for a proposal on a layer or on a
 // random layer, reviewing it in the review window (keep, mute, move, volume, repeats,
 // delete), and opening kept notes again from the note list. Runs against a stand-in for

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Proposals and their review on the program's own window: the random-layer button with the
 // session's seed from TABULON_SEED, the Options menu's proposal options, moving the note on
 // the window's loop display, the blinking pointers in alternation, and the review window
