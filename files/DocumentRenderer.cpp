@@ -12,7 +12,7 @@
 #include "LevelReference.h"
 #include "LoopRecording.h"
 #include "MessagePrompt.h"
-#include "ProgressIndicator.h"
+#include "NoProgress.h"
 #include "ReverbPresets.h"
 #include "SteadyLevel.h"
 #include "clsReverbMonitor.h"
@@ -22,16 +22,6 @@
 namespace tabulon {
 
 namespace {
-
-class NoProgress : public ProgressIndicator {
-public:
-    void Max_Let(int16_t count, const std::string&) override { active_ = count > 0; }
-    void Advance() override {}
-    bool Active() const override { return active_; }
-
-private:
-    bool active_ = false;
-};
 
 // Messages the program would show in a box, kept to be reported on the command line.
 class CollectedMessages : public MessagePrompt {

@@ -90,7 +90,8 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
-        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]", "-",
+        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]",
+                                                         "Steady Le&vel [x]", "-",
                                                          "&Normal Notes", "&Single Notes", "&Guided Proposals [x]",
                                                          "&Humanise Proposals", "-", "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
