@@ -75,6 +75,7 @@ struct EngineState {
     LargeArray<int32_t> turns_reverb;
     bool turns_master_stale = true;  // a paste since the master was copied
     bool turns_pending = false;      // lines ran since the second turn was copied out
+    bool turns_refused = false;      // the last attempt to hold the turns found no memory
     // Working storage of the one-pass reverb build (DelayLineBuild.cpp), kept from build to
     // build so that each rebuild reuses the same pages.
     std::vector<int32_t> line_rings;

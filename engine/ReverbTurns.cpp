@@ -14,7 +14,8 @@ bool allocate_turns(EngineState& e) {
     const size_t entries = 2 * size_t(e.loop_length);
     if (!e.turns_master) e.turns_master = large_zeroed<int32_t>(entries);
     if (!e.turns_reverb) e.turns_reverb = large_zeroed<int32_t>(entries);
-    if (e.turns_master && e.turns_reverb) return true;
+    e.turns_refused = !(e.turns_master && e.turns_reverb);
+    if (!e.turns_refused) return true;
     release_turns(e);
     return false;
 }

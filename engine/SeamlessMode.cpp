@@ -16,11 +16,17 @@ uint8_t set_seamless_loop(uint8_t flag) {
         // The reverb built so far stays as it is; the next build runs in the new mode.
         mixcore::settle_turns(e);
         mixcore::release_turns(e);
+        e.turns_refused = false;
     }
     e.seamless = on;
     return seamless_loop();
 }
 
 uint8_t seamless_loop(void) { return engine().seamless ? 1 : 0; }
+
+uint8_t seamless_reverb_short_of_memory(void) {
+    const mixcore::EngineState& e = engine();
+    return e.seamless && e.turns_refused ? 1 : 0;
+}
 
 }  // extern "C"

@@ -69,6 +69,9 @@ MIXCORE_API void overflow_dump(int32_t* dest);
  * Returns the mode now set (0 or 1). */
 MIXCORE_API uint8_t set_seamless_loop(uint8_t flag);
 MIXCORE_API uint8_t seamless_loop(void);
+/* 1 when seamless mode is on and the last reverb build could not get the memory for its two
+ * turns, so the reverb ran over one turn only (not the circular reverb the mode asks for). */
+MIXCORE_API uint8_t seamless_reverb_short_of_memory(void);
 /* Stops playback and releases the platform's preparation of every playback buffer. */
 MIXCORE_API void dll_signoff(void);
 

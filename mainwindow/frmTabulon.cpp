@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "FileCommands.h"
+#include "ModelErrors.h"
 #include "HelpWindow.h"
 #include "WebPage.h"
 #include "frmAbout.h"
@@ -498,7 +499,14 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
     (void)tick;
     if (Reverb_.MasterChanged()) {
         DisableForm();
-        Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
+        try {
+            Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
+        } catch (const OutOfMemoryError& e) {
+            EnableForm();
+            Messages().ShowMessage("The loop cannot start: " + std::string(e.what()) + ".", MessageButtons::OKWarning,
+                                   kMessageTitle);
+            return;
+        }
         EnableForm();
     }
     RestartPending_ = false;

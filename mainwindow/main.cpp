@@ -7,6 +7,7 @@
 
 #include "FileCommands.h"
 #include "IconNames.h"
+#include "NativePath.h"
 #include "QtMessagePrompt.h"
 #include "SingleInstance.h"
 #include "frmTabulon.h"
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
 
     // The document named on the command line: everything after the program's name.
     tabulon::frmTabulonOptions options;
-    options.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    // The arguments' own bytes (QApplication has taken its options out of argv): a file name
+    // that is not UTF-8 still names its file.
+    QByteArray commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    options.commandLine = tabulon::pathFromNative(commandLine);
 
     // One Tabulon per user. A later start hands its document to the running program, or
     // says that Tabulon runs already; either way it ends here, before any setting is read

@@ -240,9 +240,9 @@ bool clsTrack::convertImage(const uint8_t* image, int64_t length, const std::str
     PreparedSample sample;
     int32_t rc = prepareSample(image, length, sample);
     if (rc != MIXCORE_WAV_OK) {
-        const std::string sound = "the sound \"" + trimBlanks(soundName) + "\"";
+        const std::string sound = "the sound " + quotedFromFile(soundName);
         const std::string subject =
-            MessageSubject_.empty() ? "The sound \"" + trimBlanks(soundName) + "\"" : MessageSubject_ + ": " + sound;
+            MessageSubject_.empty() ? "The sound " + quotedFromFile(soundName) : MessageSubject_ + ": " + sound;
         showMessage(subject + " cannot be played: " + SampleRefusalText(rc) + ".");
         return false;
     }

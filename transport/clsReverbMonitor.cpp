@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ModelErrors.h"
 #include "ProgressIndicator.h"
 #include "clsReverbLine.h"
 #include "mixcore.h"
@@ -50,6 +51,10 @@ void clsReverbMonitor::UpdateReverb(ProgressIndicator& StatusBar1, int32_t UnitD
                 StatusBar1.Advance();
             }
         }
+        // A seamless reverb that ran over one turn for want of memory sounds different from
+        // the circle the loop asks for: that is an error, never a quietly different result.
+        if (seamless_reverb_short_of_memory() != 0)
+            throw OutOfMemoryError("not enough memory to build the seamless reverb");
     } else {
         // Switching off cleared the buffer already.
         StatusBar1.Max_Let(2, "Scaling output...");

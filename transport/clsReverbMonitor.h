@@ -36,7 +36,8 @@ public:
     const std::vector<std::unique_ptr<absReverb>>& lines() const { return lines_; }
 
     // Rebuilds the engine's reverb buffer from the lines when the reverb is on, then sets
-    // the reverb weight and rescales the output. UnitDelay is one tick in frames.
+    // the reverb weight and rescales the output. UnitDelay is one tick in frames. Throws
+    // OutOfMemoryError when a seamless loop's reverb cannot get the memory it runs over.
     void UpdateReverb(ProgressIndicator& StatusBar1, int32_t UnitDelay);
 
 private:

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "FileCommands.h"
+#include "NativePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,10 +45,10 @@ void writeRecentPath(const char* key, const QString& folder) {
     recentPaths().setValue(QStringLiteral("RecentPaths/") + QLatin1String(key), folder);
 }
 
-std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string toPath(const QString& path) { return nativePath(path); }
 
-QString folderOf(const QString& path) { return QString::fromStdString(FolderOf(path.toStdString())); }
-QString fileNameOf(const QString& path) { return QString::fromStdString(FileNameOf(path.toStdString())); }
+QString folderOf(const QString& path) { return pathFromNative(FolderOf(nativePath(path))); }
+QString fileNameOf(const QString& path) { return pathFromNative(FileNameOf(nativePath(path))); }
 
 const QString kOpenTitle = QStringLiteral("Open Tabulon File");
 const QString kOpenFilter = QStringLiteral("Tabulon Files (*.tbn)");

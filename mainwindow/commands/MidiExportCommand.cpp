@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "MidiExportCommand.h"
+#include "NativePath.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ MidiExportCommand::MidiExportCommand(WindowHost& host, std::function<QString()> 
     : host_(host), currentFile_(std::move(currentFile)) {}
 
 QString MidiExportCommand::ProposedFileName(const QString& documentPath) {
-    return QString::fromStdString(BaseNameOf(documentPath.toStdString())) + ".mid";
+    return pathFromNative(BaseNameOf(nativePath(documentPath))) + ".mid";
 }
 
 std::vector<LayerToSave> MidiExportCommand::LayersToExport() const {
@@ -66,7 +67,7 @@ bool MidiExportCommand::Run() {
 
     try {
         const std::vector<LayerToSave> layers = LayersToExport();
-        exportDocumentMidi(host_.Song(), host_.Info(), layers, QFile::encodeName(answer.path).toStdString());
+        exportDocumentMidi(host_.Song(), host_.Info(), layers, nativePath(answer.path));
         return true;
     } catch (const std::exception& e) {
         host_.Messages().ShowMessage("The MIDI file could not be written.\n" + std::string(e.what()),

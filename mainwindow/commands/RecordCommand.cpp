@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "RecordCommand.h"
+#include "NativePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,15 +51,15 @@ void RecordCommand::cmdRecord_Click() {
     request.filter = QString::fromStdString(
         ExportFilter(exportSize(ExportQuality::CD), exportSize(ExportQuality::Low), studioBytes));
     request.folder = settings().value(kLastExported).toString();
-    request.fileName = QString::fromStdString(ExportFileNameFor(documentPath_().toStdString()));
+    request.fileName = pathFromNative(ExportFileNameFor(nativePath(documentPath_())));
     const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
 
     if (answer.accepted && !answer.path.isEmpty()) {
-        settings().setValue(kLastExported, QString::fromStdString(FolderOf(answer.path.toStdString())));
+        settings().setValue(kLastExported, pathFromNative(FolderOf(nativePath(answer.path))));
         host_.DisableForm();
         SteadyLevelOption::apply(host_);
         try {
-            RecordLoop(QFile::encodeName(answer.path).toStdString(), RenderOptionsOfFilter(answer.filterIndex),
+            RecordLoop(nativePath(answer.path), RenderOptionsOfFilter(answer.filterIndex),
                        host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
         } catch (const std::exception& e) {
             // The file that was there stays as it was; the reason names the file and the cause.

@@ -10,6 +10,7 @@
 
 #include "LayerChanges.h"
 #include "LayerHint.h"
+#include "NativePath.h"
 #include "LayerPanel.h"
 #include "LoopDisplay.h"
 #include "MessagePrompt.h"
@@ -129,7 +130,7 @@ bool LayerPanel::loadNewSound(TrackController& strip, const QString& source, con
     std::string reason;
     try {
         bool ok = false;
-        const std::string path = source.toStdString();
+        const std::string path = builtIn ? source.toStdString() : nativePath(source);
         if (builtIn)
             ok = layer.LoadTrackWave(path, true);
         else if (strip.ImportedImage())

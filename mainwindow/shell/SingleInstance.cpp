@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "SingleInstance.h"
+#include "NativePath.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -95,7 +96,7 @@ void SingleInstance::acceptConnections() {
                 if (buffer->size() > kLongestMessage) socket->abort();
                 return;
             }
-            const QString path = QString::fromUtf8(buffer->left(end));
+            const QString path = pathFromNative(buffer->left(end));
             buffer->clear();
             socket->write(&kTaken, 1);
             socket->flush();
@@ -116,7 +117,7 @@ bool SingleInstance::handOver(const QString& path, int timeoutMs) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
-    QByteArray message = path.toUtf8();
+    QByteArray message = nativeFromPath(path);
     message.append('\0');
     socket.write(message);
     if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;

@@ -100,6 +100,13 @@ TEST_F(Layer, RejectedImagesLeaveTheLayerUnchanged) {
             EXPECT_EQ(track.SourceType(), -1) << c.what;
         }
     }
+    // A name from a document reaches the message quoted: no new line, no terminal command.
+    messages.shown.clear();
+    resources.images["EVIL\n\x1b]0;owned\x07"] = truncated;
+    EXPECT_FALSE(track.LoadTrackWave("EVIL\n\x1b]0;owned\x07", true));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& text = messages.shown[0].text;
+    EXPECT_EQ(text.rfind("The sound \"EVIL\\n\\x1b]0;owned\\x07\" cannot be played: ", 0), 0u) << text;
 }
 
 TEST_F(Layer, MissingSourcesThrow) {

@@ -5,12 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
 #include "ReverbPresets.h"
 #include "TestDoubles.h"
 #include "clsReverbLine.h"
+#include "ModelErrors.h"
 #include "clsReverbMonitor.h"
 #include "mixcore.h"
 
@@ -148,6 +155,47 @@ TEST_F(ReverbRebuild, SwitchingOffEmptiesTheReverb) {
     EXPECT_EQ(progress.runs.back().count, 2);
     EXPECT_EQ(progress.advances, 2);
 }
+
+// A seamless loop's reverb runs over two turns of the loop. When the system cannot give that
+// memory the build is an error, never a one-turn reverb that sounds different. The
+// sanitizers' allocator stops the program instead of failing an allocation, so the check
+// runs without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TABULON_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TABULON_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifndef TABULON_SANITIZED_ALLOCATOR
+void buildASeamlessReverbWithoutRoomForItsTurns() {
+    set_volume_multiple(100.0f);
+    set_seamless_loop(1);
+    if (alloc_buffers(4000000, 22050) != 0) std::_Exit(1);  // 32 MB a buffer; the turns need 64 MB each
+    const int16_t impulse = 10000;
+    paste_buffer(&impulse, 1, 0, 1, 100.0f, 0.0f, 1.0f);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+    ::setrlimit(RLIMIT_AS, &limit);
+    clsReverbMonitor monitor;
+    SelectReverb(monitor, true, 0);
+    RecordingProgress progress;
+    try {
+        monitor.UpdateReverb(progress, 5512);
+    } catch (const OutOfMemoryError& e) {
+        std::fputs(e.what(), stderr);
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+TEST(ReverbRebuildDeathTest, ASeamlessReverbWithoutMemoryIsAnError) {
+    EXPECT_EXIT(buildASeamlessReverbWithoutRoomForItsTurns(), ::testing::ExitedWithCode(3),
+                "not enough memory to build the seamless reverb");
+}
+#endif
 
 }  // namespace
 }  // namespace tabulon::testing

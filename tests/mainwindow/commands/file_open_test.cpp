@@ -15,6 +15,7 @@
 #include "DocumentBytes.h"
 #include "DocumentHostDouble.h"
 #include "FileCommands.h"
+#include "NativePath.h"
 #include "NewCheckBox.h"
 #include "Slider.h"
 #include "TempFolder.h"
@@ -315,6 +316,12 @@ private slots:
         QVERIFY(files.IsUntitled());
         files.OpenCommandLine("\"" + q(dir / "cl.tbn") + "\"");
         QCOMPARE(files.CurrentFile(), q(dir / "cl.tbn"));
+        QCOMPARE(host.docLayers.LayerCount(), 1);
+        // A name that is not UTF-8 opens too: the window keeps the name's bytes.
+        const std::string latin1 = dir / "caf\xe9.tbn";
+        std::filesystem::copy_file(dir / "cl.tbn", latin1);
+        files.OpenCommandLine(tabulon::pathFromNative(latin1));
+        QCOMPARE(tabulon::nativePath(files.CurrentFile()), latin1);
         QCOMPARE(host.docLayers.LayerCount(), 1);
     }
 };
