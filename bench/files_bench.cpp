@@ -158,6 +158,36 @@ void MidiOfOverlappingNotes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(buildMidiFile(song, info, layers));
 }
 
+// The dearest note a document can hold: a 500000-byte sound at the lowest pitch ratio, on
+// every tick of the longest loop, its tails wrapping round the loop; against the same note at
+// pitch 1. The ratio shows what the pitch bound leaves a single note to cost.
+void WrappedNoteOnEveryTick(benchmark::State& state) {
+    const float pitch = state.range(0) == 1 ? 1.0f : 1.0f / 64.0f;
+    const fs::path folder = fs::temp_directory_path() / ("tabulon-bench-note-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "long.wav").string();
+    const std::vector<uint8_t> image = wave(500000, 3);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    set_volume_multiple(100.0f);
+    set_maxbufferbytes(500000);
+    set_seamless_loop(1);
+    clsSongStructure song;
+    song.SetStructure(4, 5, 4, 80);
+    NoProgress progress;
+    clsTrack track;
+    track.setSongStructure(&song);
+    track.setStatusBar(&progress);
+    track.LoadTrackWave(path, false);
+    for (auto _ : state) {
+        track.AddNoteByPos(1, 1, 1, 0.5f, 0.0f, pitch, true, false, true, true, 0);
+        track.RemoveNoteByIndex(1);
+    }
+    set_seamless_loop(0);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+BENCHMARK(WrappedNoteOnEveryTick)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(MidiOfOverlappingNotes)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndRenderCD)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);

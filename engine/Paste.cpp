@@ -10,6 +10,8 @@
 // before and the loop returns to its former contents bit for bit.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "EngineState.h"
 #include "PasteGains.h"
@@ -184,23 +186,62 @@ void paste_cut(const PasteJob& job, int32_t count, int32_t position) {
 }
 
 // The loop as a circle: the note's frames run on from its position round the loop's end
-// to its start, as many turns as the sound lasts. Each turn is one ordinary paste of a
-// stretch of the note, so a note that ends inside the loop costs what it did, and removal
-// still cancels entry by entry (the int32 sums wrap and commute).
-void paste_wrapped(const PasteJob& job, int32_t count, int32_t position) {
+// to its start, as many turns as the sound lasts, into `loop` (the master loop, or a fold
+// of the same length). Each turn is one ordinary paste of a stretch of the note, so a note
+// that ends inside the loop costs what it did, and removal still cancels entry by entry
+// (the int32 sums wrap and commute).
+void paste_wrapped_into(int32_t* loop, const PasteJob& job, int64_t n, int32_t position) {
     auto& e = engine();
     const int64_t loop_frames = e.loop_length / 2;
-    const int64_t n = job.frames(count, kUnlimitedRoom);
     int64_t at = int64_t(position) % loop_frames;  // the loop frame of note frame 0
     if (at < 0) at += loop_frames;
     double acc = 0;
     for (int64_t first = 0; first < n;) {
         const int64_t end = std::min(n, first + (loop_frames - at));
-        job.run(e.master_buffer.get(), 2 * (at - first), first, end, acc);
-        e.master_changes.add(at, at + (end - first));
+        job.run(loop, 2 * (at - first), first, end, acc);
+        if (loop == e.master_buffer.get()) e.master_changes.add(at, at + (end - first));
         first = end;
         at = 0;
     }
+}
+
+void paste_wrapped(const PasteJob& job, int32_t count, int32_t position) {
+    paste_wrapped_into(engine().master_buffer.get(), job, job.frames(count, kUnlimitedRoom), position);
+}
+
+// The same wrapped note at several positions, for a sound that lasts longer than the loop:
+// its turns are summed into one fold of the loop once, then each position adds the fold
+// turned to start there. Every master entry gets the same wrapping sum as from separate
+// pastes (the sums commute), while the cost grows with the sound once, not at every position.
+bool paste_wrapped_folded(const PasteJob& job, int32_t count, const int32_t* positions, int32_t npositions) {
+    auto& e = engine();
+    const int64_t loop_frames = e.loop_length / 2;
+    const int64_t n = job.frames(count, kUnlimitedRoom);
+    if (npositions < 2 || n <= loop_frames) return false;
+    std::vector<int32_t> fold;
+    try {
+        fold.assign(size_t(e.loop_length), 0);
+    } catch (const std::bad_alloc&) {
+        return false;  // separate pastes give the same loop, only slower
+    }
+    paste_wrapped_into(fold.data(), job, n, 0);
+    int32_t* master = e.master_buffer.get();
+    const int64_t entries = e.loop_length;
+    for (int32_t p = 0; p < npositions; ++p) {
+        int64_t at = int64_t(positions[p]) % loop_frames;
+        if (at < 0) at += loop_frames;
+        const int64_t split = entries - 2 * at;  // fold entries before the loop's end
+        for (int64_t j = 0; j < split; ++j) add_to(master[2 * at + j], fold[size_t(j)]);
+        for (int64_t j = split; j < entries; ++j) add_to(master[j - split], fold[size_t(j)]);
+    }
+    e.master_changes.add(0, loop_frames);
+    return true;
+}
+
+PasteJob paste_job(const int16_t* samples, int32_t count, int16_t channels, float volume, float pan, float pitch) {
+    const bool stereo = channels == 2;
+    const PanGains g = mixcore::paste_gains(volume, pan, channels);
+    return {samples, stereo, gains_are_plain(g), g, pitch, stereo ? count / 2 : count};
 }
 
 }  // namespace
@@ -222,11 +263,24 @@ int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position, in
     e.turns_master_stale = true;
     if (samples == nullptr || count <= 0 || !e.master_buffer) return 0;
 
-    const bool stereo = channels == 2;
-    const PanGains g = mixcore::paste_gains(volume, pan, channels);
-    const PasteJob job{samples, stereo, gains_are_plain(g), g, pitch, stereo ? count / 2 : count};
+    const PasteJob job = paste_job(samples, count, channels, volume, pan, pitch);
     if (e.seamless) paste_wrapped(job, count, position);
     else paste_cut(job, count, position);
+    return 0;
+}
+
+int32_t paste_buffer_at(const int16_t* samples, int32_t count, const int32_t* positions, int32_t npositions,
+                        int16_t channels, float volume, float pan, float pitch) {
+    auto& e = engine();
+    if (positions == nullptr || npositions <= 0) return 0;
+    if (samples != nullptr && count > 0 && e.master_buffer && e.seamless) {
+        e.peak_stale = true;
+        e.turns_master_stale = true;
+        if (paste_wrapped_folded(paste_job(samples, count, channels, volume, pan, pitch), count, positions,
+                                 npositions))
+            return 0;
+    }
+    for (int32_t p = 0; p < npositions; ++p) paste_buffer(samples, count, positions[p], channels, volume, pan, pitch);
     return 0;
 }
 

@@ -42,6 +42,12 @@ MIXCORE_API int32_t free_buffers(void);
  * remove the note again; pan -1..1; pitch is the playback-rate ratio (1.0: own pitch). */
 MIXCORE_API int32_t paste_buffer(const int16_t* samples, int32_t count, int32_t position,
                                  int16_t channels, float volume, float pan, float pitch);
+/* paste_buffer of the same note at each of npositions positions, leaving the loop exactly as
+ * the separate pastes would. In seamless mode a sound longer than the loop is folded round it
+ * once and each position adds the fold, so the work grows with the sound's length once and
+ * with the loop's length per position. */
+MIXCORE_API int32_t paste_buffer_at(const int16_t* samples, int32_t count, const int32_t* positions,
+                                    int32_t npositions, int16_t channels, float volume, float pan, float pitch);
 /* The gain paste_buffer gives a note of this paste volume before panning, on its
  * exponential loudness curve: 0 below one whole step, volume_multiple for a volume of
  * volume_multiple (a full note). The sign of volume is ignored. */

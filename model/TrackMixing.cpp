@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "MixRules.h"
 #include "ModelErrors.h"
@@ -56,10 +57,14 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     // whoever switches the mode takes the notes out before and puts them back after, so
     // removal always finds the frames the note went in at.
     const bool seamless = seamless_loop() != 0;
+    // All the note's positions in one call: a sound longer than the loop is then folded round
+    // it once rather than at every repeat.
+    std::vector<int32_t> positions;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
-        paste_buffer(samples, count, position, ShapedChannels_, pasteVolume, pan, note.PitchRatio());
+        positions.push_back(notePasteFrame(song, at, note.NormPos(), seamless));
     });
+    paste_buffer_at(samples, count, positions.data(), int32_t(positions.size()), ShapedChannels_, pasteVolume, pan,
+                    note.PitchRatio());
 }
 
 void clsTrack::ApplyNote(clsNoteInfo& note) {

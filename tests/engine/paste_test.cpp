@@ -192,6 +192,45 @@ TEST_F(PasteBuffer, AbsurdGainsStayDefinedAndStillCancel) {
     EXPECT_EQ(master(), std::vector<int32_t>(128, 0));
 }
 
+// One call for all of a note's positions leaves the loop exactly as separate pastes do, in
+// both loop modes, for sounds shorter and far longer than the loop (which the seamless loop
+// folds once), positions before, inside and past the loop; and the negated call cancels it.
+TEST_F(PasteBuffer, AllPositionsAtOnceEqualSeparatePastes) {
+    struct Case {
+        const char* name;
+        bool seamless;
+        int16_t channels;
+        size_t length;
+        float pitch;
+    } cases[] = {
+        {"cut, long, pitched", false, 1, 3000, 0.37f},  {"seamless, short", true, 2, 200, 1.0f},
+        {"seamless, long mono", true, 1, 2500, 1.0f},   {"seamless, long stereo pitched", true, 2, 5000, 0.21f},
+        {"seamless, very low pitch", true, 1, 900, 1.0f / 64.0f},
+    };
+    const std::vector<int32_t> positions{0, 17, -230, 499, 612, 1333, 250};
+    std::mt19937 random(20261218);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_seamless_loop(c.seamless ? 1 : 0);
+        std::vector<int16_t> sound(c.length);
+        for (auto& v : sound) v = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random));
+        const int32_t count = int32_t(sound.size());
+        free_buffers();
+        ASSERT_EQ(alloc_buffers(1000, 250), 0);
+        for (int32_t at : positions) paste_buffer(sound.data(), count, at, c.channels, 83, -0.4f, c.pitch);
+        const auto separate = master();
+        free_buffers();
+        ASSERT_EQ(alloc_buffers(1000, 250), 0);
+        paste_buffer_at(sound.data(), count, positions.data(), int32_t(positions.size()), c.channels, 83, -0.4f,
+                        c.pitch);
+        EXPECT_EQ(master(), separate);
+        paste_buffer_at(sound.data(), count, positions.data(), int32_t(positions.size()), c.channels, -83, -0.4f,
+                        c.pitch);
+        EXPECT_EQ(master(), std::vector<int32_t>(2000, 0));
+    }
+    set_seamless_loop(0);
+}
+
 TEST(PasteBufferWithoutBuffers, DoesNothing) {
     free_buffers();
     const int16_t note[2] = {1000, 1000};
