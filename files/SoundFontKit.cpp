@@ -34,11 +34,11 @@ struct Failure {
 // The chunks of a SoundFont that name its kit: the text chunks and the preset tables.
 struct Chunks {
     std::string name, copyright;
-    std::array<std::vector<uint8_t>, 6> tables;  // phdr pbag pgen inst ibag igen
+    std::array<std::vector<uint8_t>, 7> tables;  // phdr pbag pgen inst ibag igen shdr
 };
 
-constexpr std::array<const char*, 6> kTableIds = {"phdr", "pbag", "pgen", "inst", "ibag", "igen"};
-constexpr std::array<size_t, 6> kRecordSizes = {38, 4, 4, 22, 4, 4};
+constexpr std::array<const char*, 7> kTableIds = {"phdr", "pbag", "pgen", "inst", "ibag", "igen", "shdr"};
+constexpr std::array<size_t, 7> kRecordSizes = {38, 4, 4, 22, 4, 4, 46};
 
 std::string textOf(const std::vector<uint8_t>& bytes)
 {
@@ -62,7 +62,10 @@ Chunks readChunks(std::ifstream& in, uint64_t fileBytes)
     const std::vector<uint8_t> head = read(0, std::min<uint64_t>(12, fileBytes));
     if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "sfbk", 4) != 0)
         throw Failure{"it is not a SoundFont"};
-    const uint64_t end = std::min<uint64_t>(fileBytes, 8 + uint64_t(u32(head.data() + 4)));
+    // A file shorter than it says it is was cut off: its samples cannot all be there.
+    const uint64_t end = 8 + uint64_t(u32(head.data() + 4));
+    if (end > fileBytes)
+        throw Failure{"it ends early"};
 
     Chunks chunks;
     bool havePresets = false;
@@ -147,7 +150,7 @@ DrumKitReadResult ReadSoundFontKit(const std::string& path)
         if (ec || !in)
             throw Failure{"it cannot be read"};
         const Chunks chunks = readChunks(in, size);
-        const auto& [phdr, pbag, pgen, inst, ibag, igen] = chunks.tables;
+        const auto& [phdr, pbag, pgen, inst, ibag, igen, shdr] = chunks.tables;
 
         // The percussion preset: program 0 of the percussion bank, else its lowest program.
         const size_t presets = phdr.size() / 38 - 1;  // the last record only ends the table
@@ -162,6 +165,7 @@ DrumKitReadResult ReadSoundFontKit(const std::string& path)
 
         std::set<int> keys;
         const size_t instruments = inst.size() / 22 - 1;
+        const size_t samples = shdr.size() / 46 - 1;
         for (const Zone& pz : zonesOf(pbag, pgen, u16(&phdr[38 * chosen + 24]), u16(&phdr[38 * (chosen + 1) + 24]),
                                       kGenInstrument)) {
             if (pz.target < 0)
@@ -170,7 +174,7 @@ DrumKitReadResult ReadSoundFontKit(const std::string& path)
                 throw Failure{"a preset names an instrument it does not have"};
             const size_t i = size_t(pz.target);
             for (const Zone& iz : zonesOf(ibag, igen, u16(&inst[22 * i + 20]), u16(&inst[22 * (i + 1) + 20]), kGenSampleId))
-                if (iz.target >= 0)
+                if (iz.target >= 0 && size_t(iz.target) < samples)
                     for (int k = std::max(pz.keys.lo, iz.keys.lo); k <= std::min(pz.keys.hi, iz.keys.hi); ++k)
                         keys.insert(k);
         }

@@ -95,6 +95,7 @@ TEST(DamagedSoundFont, GivesOneMessageAndTheOtherKitsAreKept)
     };
     const std::pair<const char*, std::vector<uint8_t>> damaged[] = {
         {"cut", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+        {"cut-short", std::vector<uint8_t>(good.begin(), good.end() - 10)},  // the tables whole, the end not
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
         {"melodic", with(find("phdr") + 8 + 22, {0, 0})},        // the preset in bank 0
         {"bad-bag", with(find("phdr") + 8 + 24, {200, 0})},      // its zones beyond the table
