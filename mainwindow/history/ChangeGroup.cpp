@@ -5,7 +5,11 @@
 namespace tabulon {
 
 ChangeGroup::ChangeGroup(WindowHost& host, const QString& text, std::vector<std::unique_ptr<QUndoCommand>> changes)
-    : RhythmChange(host, text), Changes_(std::move(changes)) {}
+    : RhythmChange(host, text), Changes_(std::move(changes)) {
+    // Each change was made already and never pushed on its own: the first redo a push would
+    // have run, which does nothing but note that, is run here.
+    for (auto& change : Changes_) change->redo();
+}
 
 void ChangeGroup::apply(bool forward) {
     if (forward) {
