@@ -449,15 +449,16 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    StopAll();
     // The note review window and the properties dialog are windows owned by this one.
     emit closingWindows();
     for (QWidget* owned : findChildren<QWidget*>())
         if (owned->isWindow() && owned->isVisible()) owned->close();
+    // The loop plays on under the unsaved-changes question, and after Cancel.
     if (!FileCommands_->NoUnSaved()) {
         event->ignore();
         return;
     }
+    StopAll();
     savePlacement();
     QElapsedTimer waited;
     waited.start();

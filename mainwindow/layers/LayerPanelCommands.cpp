@@ -42,19 +42,17 @@ void LayerPanel::mnuSoloLayer_Click() {
 void LayerPanel::mnuDeleteLayer_Click() { DeleteLayer(ContextLayer_); }
 
 void LayerPanel::DeleteLayer(int16_t Index) {
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
     if (Index == -1) Index = SelectedTrackIndex();
     TrackController* strip = TC(Index);
     if (!strip || !isLayer(Index)) return;
 
+    // The loop plays on under the question; it stops only while the layer goes.
     const std::string number = strip->Caption().section('.', 0, 0).toStdString();
     const MessageAnswer answer = host_.Messages().ShowMessage(
         "Are you sure you want to delete layer no. " + number + "?", MessageButtons::YesNoCancel, kMessageTitle);
-    if (answer != MessageAnswer::Yes) {
-        restartIfPlaying(wasPlaying);
-        return;
-    }
+    if (answer != MessageAnswer::Yes) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
 
     host_.DealWithMe();
     // The strip waits hidden for an undo; the recorded change destroys it when it goes.
