@@ -416,7 +416,7 @@ void frmTabulon::readPlacement() {
     const int left = px(number("Left", 0, &leftStored));
     const int top = px(number("Top", 0, &topStored));
     const int width = px(number("Width", 7365));
-    const int height = px(number("Height", 6210));
+    const int height = px(number("Height", 6210, &SizeStored_));
     bool stateOk = false;
     const int state = settings.value(QStringLiteral("MainForm/WindowState")).toString().toShort(&stateOk);
 
@@ -880,6 +880,24 @@ void frmTabulon::handleKey(int key) {
 void frmTabulon::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ResizeFormElements();
+}
+
+void frmTabulon::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstShown_) return;
+    FirstShown_ = true;
+    if (!SizeStored_) fitToLayers();
+}
+
+void frmTabulon::fitToLayers() {
+    ResizeFormElements();
+    const int row = px(375);
+    const int rows = row > 0 ? (innerHeight(picTracks) - picTrackHeader->height()) / row : 0;
+    const int inUse = Layers_ ? Layers_->LayerCount() + 1 : 1;
+    QScreen* screen = this->screen();
+    if (rows >= inUse || !screen) return;
+    const QSize wanted(width(), height() + (inUse - rows) * row);
+    setGeometry(PlaceWindow(std::nullopt, wanted, ExpectedFrame(*this), screen->availableGeometry()));
 }
 
 void frmTabulon::changeEvent(QEvent* event) {

@@ -148,6 +148,9 @@ public:
     void SetTrackTray();
     // The smallest window that shows the loop display and one layer strip.
     void applyMinimumSize();
+    // Grows the window, within the screen's free area, until every layer and the empty
+    // strip show without scrolling.
+    void fitToLayers();
 
     // Menus and their items.
     QMenu* mnuFile = nullptr;
@@ -238,6 +241,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -314,6 +318,9 @@ private:
     bool FormDisabled_ = false;
     bool LayerPointerVisible_ = false;
     bool Closed_ = false;
+    // No size was stored: the first showing grows the window to show every layer.
+    bool SizeStored_ = false;
+    bool FirstShown_ = false;
     int16_t ReverbTypeIndex_ = 0;
     // Raised by every stop: a position notice taken before it is dropped.
     std::atomic<uint64_t> PositionGeneration_{0};

@@ -4,6 +4,7 @@
 #include "frmMutant.h"
 
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QGroupBox>
@@ -215,7 +216,12 @@ void frmMutant::buildControls() {
     lblLayer_ = new QLabel(fraLayer_);
     lblLayer_->setObjectName("lblLayer");
     lblLayer_->setAlignment(Qt::AlignCenter);
-    lblLayer_->setGeometry(rectTw(30, 150, 555, 210));
+    // The number fills the box below its title, at whatever size the font takes on screen.
+    auto* layerLayout = new QVBoxLayout(fraLayer_);
+    layerLayout->setContentsMargins(0, 0, 0, 0);
+    layerLayout->addWidget(lblLayer_);
+    const int needed = fraLayer_->minimumSizeHint().height();
+    if (fraLayer_->height() < needed) fraLayer_->resize(fraLayer_->width(), needed);
 
     cmdCancel_ = new QPushButton("Cancel", this);
     cmdCancel_->setObjectName("cmdCancel");
