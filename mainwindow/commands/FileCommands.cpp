@@ -98,6 +98,7 @@ bool FileCommands::NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t T
     clsSongStructure& song = host_.Song();
     song.setMetronomeOn(false);
     song.SetStructure(Bars, Beats, Ticks, Tempo);
+    song.setChosenSwing(0);
     host_.PosDisplay1().SetStructure(Bars, Beats, Ticks);
 
     IsUntitled_ = true;
@@ -229,6 +230,7 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
         host_.ClearHistory();
         layers.RemoveAllLayers();
         ApplyDocument(document, context);
+        song.setChosenSwing(0);  // an opened rhythm's notes carry its swing
         host_.Info() = document.Info;
         // The document's options become the menus' check marks, each through its own
         // command. The clicks end switched off whatever the document says, so only a

@@ -25,6 +25,7 @@
 #include "NoteProposer.h"
 #include "ReviewPictures.h"
 #include "Slider.h"
+#include "Swing.h"
 #include "TrackController.h"
 #include "Twips.h"
 #include "WindowTitleRoom.h"
@@ -387,6 +388,13 @@ void frmMutant::ShowForReview() {
 
 // ---- Changes -------------------------------------------------------------------------------
 
+int16_t frmMutant::rhythmSwing() const {
+    LayerAccess& layers = Host_.Layers();
+    std::vector<clsTrack*> tracks;
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) tracks.push_back(&layers.Strip(layer).Track());
+    return RhythmSwing(tracks, Host_.Song().TicksPerBeat());
+}
+
 clsTrack* frmMutant::selectedTrack() const {
     LayerAccess& layers = Host_.Layers();
     const int layer = layers.SelectedLayer();
@@ -406,7 +414,7 @@ void frmMutant::RemixNote() {
             if (!track) return;
             Review_.setAllBars(chkAllBars_->isChecked());
             Review_.setAllBeats(chkAllBeats_->isChecked());
-            Review_.setAllTicks(chkAllTicks_->isChecked());
+            Review_.setAllTicks(chkAllTicks_->isChecked(), Host_.Song().TicksPerBeat(), rhythmSwing());
             if (clsNoteInfo* note = Review_.RemixNote(*track)) markMutant(*note);
         },
         true, false);
