@@ -165,6 +165,13 @@ public:
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    // The keyboard's layer commands; each item shows its key, which the window handles.
+    QMenu* mnuLayer = nullptr;
+    QAction* mnuProposeNote = nullptr;
+    QAction* mnuLayerAbove = nullptr;
+    QAction* mnuLayerBelow = nullptr;
+    QAction* mnuMuteLayer = nullptr;
+    QAction* mnuSoloLayer = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuClicks = nullptr;
     QMenu* mnuEchoes = nullptr;
@@ -290,8 +297,10 @@ private:
 
     void handleKey(int key);
     // The key whose press reached this window and no other; only its release acts, so that
-    // a key pressed in another window (the review window, a dialog) acts there alone.
+    // a key pressed in another window (the review window, a dialog) acts there alone. The
+    // letter keys act only without Ctrl, Alt or Meta.
     int PressedKey_ = 0;
+    bool PressedPlain_ = false;
 
     clsSongStructure Song_;
     LoopInfo LoopInfo1_;
