@@ -61,7 +61,7 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     // it once rather than at every repeat.
     std::vector<int32_t> positions;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        positions.push_back(notePasteFrame(song, at, note.NormPos(), seamless));
+        positions.push_back(notePasteFrame(song, at, positionFeel(note, at, song.TicksPerBeat()), seamless));
     });
     paste_buffer_at(samples, count, positions.data(), int32_t(positions.size()), ShapedChannels_, pasteVolume, pan,
                     note.PitchRatio());
@@ -148,13 +148,16 @@ void clsTrack::RepasteApplied(bool remove) {
         if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
 }
 
-void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) {
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) { SetNoteFeel(note, normPos, note.RepeatSwing()); }
+
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos, int16_t repeatSwing) {
     const bool mixed = IsAdded_ && note.IsApplied();
     if (mixed) {
         checkPaste(note, note.AppliedVolume(), note.AppliedPan());
         PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
     }
     note.setNormPos(normPos);
+    if (repeatSwing != note.RepeatSwing()) note.setRepeatSwing(repeatSwing);
     if (mixed) PasteNote(note, note.AppliedVolume(), note.AppliedPan());
 }
 

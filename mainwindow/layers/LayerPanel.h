@@ -112,6 +112,17 @@ public:
     // Deletes the layer with control index Index (-1: the selected one) after asking.
     void DeleteLayer(int16_t Index);
 
+    // ---- The keyboard's layer commands ----------------------------------------------------
+    // Selects the nearest heard layer above (step -1) or below (step 1) the selected one and
+    // scrolls it into view; false when there is none.
+    bool SelectNeighbour(int step);
+    // Mutes the selected layer (the selection moves on, as for a click on its box).
+    void MuteSelectedLayer();
+    // Solo on the selected layer: it alone is heard, or, when it already is, all are again.
+    void SoloSelectedLayer();
+    // Scrolls the strips until the layer's strip shows.
+    void ScrollToLayer(int layer);
+
     // ---- Buttons, menus, scroll bar ------------------------------------------------------
     void cmdMuteAll_Click();
     void cmdAllOn_Click();
@@ -121,6 +132,14 @@ public:
     // The chooser's answer, passed on to the strip that asked.
     void SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
                                   bool iBuiltIn);
+
+    // A whole kit, one new layer per instrument (up to kMostLayers in all), recorded as one
+    // step: kitFile is its drumkit.xml or SoundFont; empty asks the user for one. When the
+    // rhythm has layers the user is asked first. A kit that cannot be read is one message
+    // and changes nothing; instruments refused or cut to the import limit are told once.
+    void LoadKit(const QString& kitFile);
+    // The most layers a rhythm reaches by loading a kit.
+    static constexpr int kMostLayers = 64;
 
     // The "Shape..." command of the instrument menu.
     ShapeCommand& Shaping() const { return *Shaping_; }

@@ -87,7 +87,10 @@ private slots:
         WindowUnderTest w;
         QStringList bar;
         for (QAction* action : w->menuBar()->actions()) bar << action->text();
-        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
+        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Layer", "&Options", "&Help"}));
+        QCOMPARE(captionsOf(w->mnuLayer), (QStringList{"&Propose Note\tP", "-", "Select Layer &Above\tUp",
+                                                       "Select Layer &Below\tDown", "-", "&Mute Layer\tM",
+                                                       "&Solo Layer\tS"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]",
