@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "DrumKits.h"
+#include "SoundFontKit.h"
 #include "Twips.h"
 #include "WaveResources.h"
 
@@ -71,21 +72,37 @@ QString SoundSelect::MarkedKey() const {
 
 void SoundSelect::RefreshKits() {
     mnuKits_->clear();
+    QAction* load = mnuKits_->addAction("&Load Kit...");
+    load->setObjectName("mnuLoadKit");
+    load->setToolTip("One layer per instrument of a drum kit (drumkit.xml) or a SoundFont (.sf2)");
+    connect(load, &QAction::triggered, this, [this] { emit LoadKit(QString()); });
+    mnuKits_->addSeparator();
     const std::string home = QDir::homePath().toStdString();
     const std::string data = qEnvironmentVariable("XDG_DATA_HOME").toStdString();
-    const DrumKitList list = FindDrumKits(DrumKitRoots(home, data));
+    std::vector<std::string> roots = DrumKitRoots(home, data);
+    for (const std::string& root : SoundFontRoots(home, data)) roots.push_back(root);
+    const DrumKitList list = FindDrumKits(roots);
     for (const DrumKit& kit : list.kits) {
         const QString kitName = QString::fromStdString(kit.name);
         QMenu* menu = mnuKits_->addMenu(kitName);
+        menu->setObjectName("mnuKit");
         const QString license = QString::fromStdString(kit.license);
+        // The file the kit was read from, read again when the whole kit is loaded.
+        const bool soundFont = !kit.instruments.empty() && kit.instruments.front().soundFontKey >= 0;
+        const QString kitFile = soundFont ? QString::fromStdString(kit.instruments.front().samplePath)
+                                          : QDir(QString::fromStdString(kit.folder)).filePath("drumkit.xml");
+        QAction* whole = menu->addAction(QString("Whole Kit (%1 layers)").arg(kit.instruments.size()));
+        whole->setObjectName("mnuWholeKit");
+        connect(whole, &QAction::triggered, this, [this, kitFile] { emit LoadKit(kitFile); });
+        menu->addSeparator();
         for (const KitInstrument& instrument : kit.instruments) {
             const QString name = QString::fromStdString(instrument.name);
             QAction* item = menu->addAction(name);
             item->setObjectName("mnuKitInstrument");
-            const QString path = QString::fromStdString(instrument.samplePath);
             const QString caption = kitName + " - " + name;
-            connect(item, &QAction::triggered, this,
-                    [this, path, caption, license] { emit KitSelect(RequestingTrack_, path, caption, license); });
+            connect(item, &QAction::triggered, this, [this, instrument, caption, license] {
+                emit KitSelect(RequestingTrack_, instrument, caption, license);
+            });
         }
     }
     for (const std::string& error : list.errors) {
@@ -93,7 +110,7 @@ void SoundSelect::RefreshKits() {
         item->setObjectName("mnuDamagedKit");
         item->setEnabled(false);
     }
-    if (mnuKits_->isEmpty()) mnuKits_->addAction("(no drum kits installed)")->setEnabled(false);
+    if (list.kits.empty() && list.errors.empty()) mnuKits_->addAction("(no drum kits installed)")->setEnabled(false);
 }
 
 void SoundSelect::resizeEvent(QResizeEvent*) { Command1_->setGeometry(0, 0, width(), height()); }

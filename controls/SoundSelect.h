@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The instrument chooser: a pop-up menu of the built-in instruments in six families, the
-// "Kits" the user has (sampled drum kits in the system's and the user's kit folders, read
-// each time the submenu opens), followed by "Import WAV File ..." A choice is reported with the strip that asked for the
+// "Kits" the user has (sampled drum kits and SoundFonts in the system's and the user's
+// folders, read each time the submenu opens, and "Load Kit..." for a kit anywhere),
+// followed by "Import WAV File ..." A choice is reported with the strip that asked for the
 // menu; the chooser loads nothing itself.
 #pragma once
 
 #include <QWidget>
 #include <cstdint>
+
+#include "DrumKits.h"
 
 class QMenu;
 class QToolButton;
@@ -28,8 +31,8 @@ public:
     // The menu "&BuiltIn": one submenu per family, a separator, "Import WAV File ...", a
     // separator and "Shape...".
     QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
-    // "Kits": one submenu per kit, listing its instruments; a damaged kit is a disabled
-    // entry that tells what is wrong.
+    // "Kits": "Load Kit...", then one submenu per kit, "Whole Kit" and its instruments; a
+    // damaged kit is a disabled entry that tells what is wrong.
     QMenu* KitsMenu() const { return mnuKits_; }
     // Fills "Kits" from the kit folders now (it does so itself whenever it opens).
     void RefreshKits();
@@ -49,8 +52,11 @@ signals:
                      bool iBuiltIn);
     // A kit's instrument was chosen: its sample file, the layer's name (kit and
     // instrument) and the kit's licence.
-    void KitSelect(int16_t iRequestingTrack, const QString& samplePath, const QString& caption,
+    void KitSelect(int16_t iRequestingTrack, const tabulon::KitInstrument& instrument, const QString& caption,
                    const QString& license);
+    // A whole kit asked for: one layer per instrument. kitFile is the kit's drumkit.xml or
+    // SoundFont, empty for "Load Kit..." (the user picks the file).
+    void LoadKit(const QString& kitFile);
     // "Shape..." was chosen for the requesting strip.
     void ShapeClick(int16_t iRequestingTrack);
 

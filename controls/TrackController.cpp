@@ -17,6 +17,7 @@
 #include "FileDialogPrompt.h"
 #include "IconNames.h"
 #include "ImportRefusal.h"
+#include "KitImport.h"
 #include "TrimmedImport.h"
 #include "MessagePrompt.h"
 #include "NewCheckBox.h"
@@ -317,14 +318,25 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
     emit MadeSelected();
 }
 
-void TrackController::ClickKitSelect(const QString& samplePath, const QString& caption, const QString& license) {
+QString TrackController::KitToolTip(const KitInstrument& instrument, const QString& license) {
+    QString tip = QDir::toNativeSeparators(QString::fromStdString(KitInstrumentSource(instrument))) + kImportedSuffix;
+    if (!license.trimmed().isEmpty()) tip += "\nLicence: " + license.trimmed();
+    return tip;
+}
+
+void TrackController::ClickKitSelect(const KitInstrument& instrument, const QString& caption, const QString& license) {
     const bool wasSelected = Selected_;
     Selected_ = false;
     bool accepted = false;
     try {
-        QString tip = QDir::toNativeSeparators(samplePath) + kImportedSuffix;
-        if (!license.trimmed().isEmpty()) tip += "\nLicence: " + license.trimmed();
-        accepted = acceptImport(QDir::toNativeSeparators(samplePath), caption, tip);
+        const QString source = QDir::toNativeSeparators(QString::fromStdString(KitInstrumentSource(instrument)));
+        TrimmedImport sound = ImportKitInstrument(instrument);
+        if (const std::string refusal = KitRefusalText(instrument, sound.result, caption.toStdString());
+            !refusal.empty())
+            showWarning(QString::fromStdString(refusal));
+        else
+            accepted = acceptSound(std::move(sound), kitFileName(instrument, caption), source, caption,
+                                   KitToolTip(instrument, license), true);
     } catch (const std::exception&) {
         accepted = false;
     }
@@ -336,18 +348,42 @@ void TrackController::ClickKitSelect(const QString& samplePath, const QString& c
     emit MadeSelected();
 }
 
+bool TrackController::TakeKitSound(TrimmedImport sound, const KitInstrument& instrument, const QString& caption,
+                                   const QString& license) {
+    const bool wasSelected = Selected_;
+    Selected_ = false;
+    const QString source = QDir::toNativeSeparators(QString::fromStdString(KitInstrumentSource(instrument)));
+    if (!acceptSound(std::move(sound), kitFileName(instrument, caption), source, caption, KitToolTip(instrument, license),
+                     false)) {
+        Selected_ = wasSelected;
+        return false;
+    }
+    setSelected(true);
+    emit MadeSelected();
+    return true;
+}
+
+QString TrackController::kitFileName(const KitInstrument& instrument, const QString& caption) {
+    return instrument.soundFontKey < 0 ? QFileInfo(QString::fromStdString(instrument.samplePath)).fileName() : caption;
+}
+
 bool TrackController::acceptImport(const QString& path, const QString& name, const QString& toolTip) {
     const QString fileName = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
-    TrimmedImport imported = ImportWaveFileTrimmed(QDir::fromNativeSeparators(path).toStdString());
+    return acceptSound(ImportWaveFileTrimmed(QDir::fromNativeSeparators(path).toStdString()), fileName, path, name,
+                       toolTip, true);
+}
+
+bool TrackController::acceptSound(TrimmedImport imported, const QString& fileName, const QString& path,
+                                  const QString& name, const QString& toolTip, bool tell) {
     WaveImportResult& result = imported.result;
     // The engine has the last word on the image, with the limit the window set.
     if (result.status == WaveImportStatus::Accepted && verify_wavefile(result.image.data()) != MIXCORE_WAV_OK)
         result = WaveImportResult{};
     if (result.status != WaveImportStatus::Accepted) {
-        showWarning(QString::fromStdString(ImportRefusalText(result, fileName.toStdString())));
+        if (tell) showWarning(QString::fromStdString(ImportRefusalText(result, fileName.toStdString())));
         return false;
     }
-    if (imported.trimmed)
+    if (imported.trimmed && tell)
         showMessage(QString::fromStdString(
             TrimmedImportText(fileName.toStdString(), kImportMaxDataBytes, result.image.size() > 22 ? result.image[22] : 1)));
     rememberChoice();

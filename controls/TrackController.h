@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "DocumentContent.h"
+#include "DrumKits.h"
+#include "TrimmedImport.h"
 #include "ElidedLabel.h"
 
 class QFrame;
@@ -84,8 +86,16 @@ public:
     // iBuiltIn false to import a sound file through the file dialog.
     void ClickSelect(const QString& strSoundSelect, const QString& strCaption, bool iBuiltIn);
     // A kit's instrument chosen in the chooser: its sample is imported as a file import
-    // does, the layer named caption, the kit's licence in its tooltip.
-    void ClickKitSelect(const QString& samplePath, const QString& caption, const QString& license);
+    // does (a SoundFont's key rendered first), the layer named caption, the kit's licence in
+    // its tooltip.
+    void ClickKitSelect(const KitInstrument& instrument, const QString& caption, const QString& license);
+    // The same with the sound imported already (a whole kit loaded at once): nothing is
+    // shown to the user, who hears of refusals and cuts once for the kit. False when the
+    // engine refuses the sound.
+    bool TakeKitSound(TrimmedImport sound, const KitInstrument& instrument, const QString& caption,
+                      const QString& license);
+    // A kit instrument's tooltip: where its sound came from and the kit's licence.
+    static QString KitToolTip(const KitInstrument& instrument, const QString& license);
     void Refresh() { update(); }
     // Puts back the instrument shown before the last accepted choice (name, tooltip, loaded
     // flag, imported image): the owner could not load the new sound after all.
@@ -173,6 +183,11 @@ private:
     // telling the user so; shows it as name with toolTip. False, after telling the user
     // why, when it cannot be imported.
     bool acceptImport(const QString& path, const QString& name, const QString& toolTip);
+    // The layer takes an imported sound (path: where it came from); tell: refusals and a cut
+    // are shown to the user.
+    bool acceptSound(TrimmedImport imported, const QString& fileName, const QString& path, const QString& name,
+                     const QString& toolTip, bool tell);
+    static QString kitFileName(const KitInstrument& instrument, const QString& caption);
     void setNameToolTip(const QString& text);
     void showMessage(const QString& text);
     void showWarning(const QString& text);

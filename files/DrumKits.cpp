@@ -3,12 +3,14 @@
 #include "DrumKits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "SimpleXml.h"
+#include "SoundFontKit.h"
 
 namespace tabulon {
 namespace {
@@ -62,6 +64,14 @@ std::string sampleOf(const XmlElement& instrument, const fs::path& folder)
     std::error_code ec;
     return !file.empty() && fs::is_regular_file(inFolder(folder, file), ec) ? inFolder(folder, file).string()
                                                                              : std::string();
+}
+
+bool isSoundFont(const fs::path& p)
+{
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::error_code ec;
+    return ext == ".sf2" && fs::is_regular_file(p, ec);
 }
 
 }  // namespace
@@ -131,12 +141,14 @@ DrumKitList FindDrumKits(const std::vector<std::string>& roots)
     for (const std::string& root : roots) {
         std::error_code ec;
         std::vector<fs::path> folders;
-        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            if (fs::exists(it->path() / "drumkit.xml"))
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e;
+            if (fs::exists(it->path() / "drumkit.xml", e) || isSoundFont(it->path()))
                 folders.push_back(it->path());
+        }
         std::sort(folders.begin(), folders.end());
         for (const fs::path& f : folders) {
-            DrumKitReadResult r = ReadDrumKit(f.string());
+            DrumKitReadResult r = isSoundFont(f) ? ReadSoundFontKit(f.string()) : ReadDrumKit(f.string());
             if (r.error.empty())
                 list.kits.push_back(std::move(r.kit));
             else

@@ -3,8 +3,9 @@
 
 // The sampled drum kits a user already has: folders holding a drumkit.xml (the kit's name,
 // licence and instruments, each with its sample files) under the system's and the user's
-// drum kit folders. Each instrument offers one sample: the layer played at full velocity.
-// Instruments whose sample files are missing are left out.
+// drum kit folders, and SoundFont files (.sf2) with a percussion preset. Each instrument
+// offers one sample: the layer played at full velocity, or the SoundFont's key struck at
+// full velocity. Instruments whose sample files are missing are left out.
 #pragma once
 
 #include <string>
@@ -14,7 +15,11 @@ namespace tabulon {
 
 struct KitInstrument {
     std::string name;
-    std::string samplePath;  // absolute
+    std::string samplePath;  // absolute; for a SoundFont's instrument, the SoundFont
+    // A SoundFont's instrument: the key struck in its percussion preset; -1 for a sample file.
+    int soundFontKey = -1;
+    int soundFontBank = 0;
+    int soundFontProgram = 0;
 };
 
 struct DrumKit {
@@ -43,7 +48,8 @@ struct DrumKitList {
     std::vector<std::string> errors;  // one per damaged kit
 };
 
-// Every kit under the given roots, damaged ones reported and left out.
+// Every kit under the given roots (a sub-folder holding a drumkit.xml, or a .sf2 file),
+// damaged ones reported and left out.
 DrumKitList FindDrumKits(const std::vector<std::string>& roots);
 
 }  // namespace tabulon

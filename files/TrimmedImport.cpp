@@ -10,8 +10,6 @@ namespace tabulon {
 namespace {
 
 constexpr int32_t kHeaderBytes = 44;
-// The most a sound is read before it is cut: ten minutes of stereo.
-constexpr int32_t kLongestRead = 600 * 44100 * 4;
 
 uint32_t readU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -54,15 +52,10 @@ bool TrimWaveImage(std::vector<uint8_t>& image, int32_t maxDataBytes)
 TrimmedImport ImportWaveFileTrimmed(const std::string& path, int32_t maxDataBytes)
 {
     TrimmedImport out;
-    out.result = ImportWaveFile(path, maxDataBytes);
-    if (out.result.status != WaveImportStatus::TooLarge)
-        return out;
-    WaveImportResult whole = ImportWaveFile(path, kLongestRead);
-    if (whole.status != WaveImportStatus::Accepted || !TrimWaveImage(whole.image, maxDataBytes))
-        return out;
-    whole.converted = true;
-    out.result = std::move(whole);
-    out.trimmed = true;
+    bool longer = false;
+    out.result = ImportWaveFileCut(path, maxDataBytes, longer);
+    if (out.result.status == WaveImportStatus::Accepted && longer)
+        out.trimmed = TrimWaveImage(out.result.image, maxDataBytes);
     return out;
 }
 

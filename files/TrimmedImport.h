@@ -22,8 +22,8 @@ struct TrimmedImport {
     bool trimmed = false;  // the sound was cut to fit
 };
 
-// ImportWaveFile, but a file too long for maxDataBytes is read whole (up to a sanity
-// bound) and cut to fit.
+// ImportWaveFile, but a sound too long for maxDataBytes is cut to fit: only what is kept is
+// read, and it ends in the fade.
 TrimmedImport ImportWaveFileTrimmed(const std::string& path, int32_t maxDataBytes = kImportMaxDataBytes);
 
 // Cuts a canonical 16-bit image to at most maxDataBytes of whole frames, the last

@@ -77,10 +77,14 @@ struct CanonicalPlan {
 // Judged on the header alone, so a declared size beyond the limit is refused before any of
 // the data is read. A file shorter than its header declares goes to libsndfile, which reads
 // the frames that are there.
-CanonicalPlan planCanonical(const uint8_t* header, uint64_t fileBytes, int32_t maxDataBytes) {
+// A sound to be cut rather than refused (longer not null) goes to the conversion when it
+// declares more than the limit: that reads only the frames it keeps.
+CanonicalPlan planCanonical(const uint8_t* header, uint64_t fileBytes, int32_t maxDataBytes, const bool* longer) {
     CanonicalPlan plan;
     const int64_t dataBytes = int32_t(readU32(header + 40));
-    if (dataBytes > maxDataBytes) {
+    if (dataBytes > maxDataBytes && longer) {
+        plan.kind = CanonicalPlan::Convert;
+    } else if (dataBytes > maxDataBytes) {
         plan.kind = CanonicalPlan::Refuse;
         plan.refusal = tooLarge(maxDataBytes, int32_t(readU32(header + 28)));
     } else if (dataBytes == 0) {
@@ -180,7 +184,10 @@ using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 // Reads the declared frames of an open sound, resamples them to 44100 Hz and writes the
 // image. Too long is known from the frame count, before any data is read or resampled.
-WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataBytes) {
+// With longer given, a long sound is cut instead: only the frames that make up the first
+// maxDataBytes are read (and a few beyond, which the resampler looks ahead to), and longer
+// tells whether the frames the file really holds went past the limit.
+WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataBytes, bool* longer) {
     if (info.channels > 2) return refused(WaveImportStatus::TooManyChannels);
     if (info.channels < 1 || info.samplerate <= 0 || info.samplerate > kHighestRate) return {};
     if (info.frames <= 0) return refused(WaveImportStatus::NoData);
@@ -189,12 +196,20 @@ WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataByte
 
     const int64_t convertedBytesPerSecond = int64_t(kRate) * info.channels * 2;
     const double outFrames = std::ceil(double(info.frames) * ratio);
-    if (outFrames * info.channels * 2 > double(maxDataBytes)) return tooLarge(maxDataBytes, convertedBytesPerSecond);
+    const int64_t keptFrames = maxDataBytes / (info.channels * 2);
+    sf_count_t wanted = info.frames;
+    if (longer) {
+        *longer = false;
+        constexpr sf_count_t kLookAhead = 4096;
+        wanted = std::min<sf_count_t>(info.frames, sf_count_t(std::ceil(double(keptFrames) / ratio)) + kLookAhead);
+    } else if (outFrames * info.channels * 2 > double(maxDataBytes)) {
+        return tooLarge(maxDataBytes, convertedBytesPerSecond);
+    }
 
     // Float data beyond full scale is read as it is and clipped on conversion.
     sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    std::vector<float> in(size_t(info.frames) * size_t(info.channels));
-    const sf_count_t got = sf_readf_float(file, in.data(), info.frames);
+    std::vector<float> in(size_t(wanted) * size_t(info.channels));
+    const sf_count_t got = sf_readf_float(file, in.data(), wanted);
     if (got <= 0) return {};
     in.resize(size_t(got) * size_t(info.channels));
     std::transform(in.begin(), in.end(), in.begin(), soundSample);
@@ -215,6 +230,10 @@ WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataByte
         out.resize(size_t(data.output_frames_gen) * size_t(info.channels));
     }
     if (out.empty()) return refused(WaveImportStatus::NoData);
+    if (longer && int64_t(out.size()) > keptFrames * info.channels) {
+        out.resize(size_t(keptFrames) * size_t(info.channels));
+        *longer = true;
+    }
     if (double(out.size()) * 2 > double(maxDataBytes)) return tooLarge(maxDataBytes, convertedBytesPerSecond);
 
     std::vector<int16_t> values(out.size());
@@ -226,6 +245,8 @@ WaveImportResult convert(SNDFILE* file, const SF_INFO& info, int32_t maxDataByte
     return result;
 }
 
+WaveImportResult importFile(const std::string& path, int32_t maxDataBytes, bool* longer);
+
 }  // namespace
 
 bool IsCanonicalWave(std::span<const uint8_t> image) {
@@ -236,7 +257,7 @@ bool IsCanonicalWave(std::span<const uint8_t> image) {
 WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxDataBytes) {
     if (bytes.empty()) return {};
     if (bytes.size() >= size_t(kHeaderBytes) && isCanonicalHeader(bytes.data())) {
-        const CanonicalPlan plan = planCanonical(bytes.data(), bytes.size(), maxDataBytes);
+        const CanonicalPlan plan = planCanonical(bytes.data(), bytes.size(), maxDataBytes, nullptr);
         if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
         if (plan.kind == CanonicalPlan::Take)
             return takeAsItIs(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(plan.imageBytes)));
@@ -249,7 +270,8 @@ WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxData
                    bytes.size());
                found && isCanonicalHeader(found->first.data())) {
         const auto& [header, dataAt] = *found;
-        const CanonicalPlan plan = planCanonical(header.data(), bytes.size() - dataAt + kHeaderBytes, maxDataBytes);
+        const CanonicalPlan plan =
+            planCanonical(header.data(), bytes.size() - dataAt + kHeaderBytes, maxDataBytes, nullptr);
         if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
         if (plan.kind == CanonicalPlan::Take) {
             std::vector<uint8_t> image(header.begin(), header.end());
@@ -263,10 +285,21 @@ WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxData
     SF_INFO info{};
     SndfilePtr file(sf_open_virtual(&io, SFM_READ, &info, &stream));
     if (!file) return {};
-    return convert(file.get(), info, maxDataBytes);
+    return convert(file.get(), info, maxDataBytes, nullptr);
 }
 
 WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
+    return importFile(path, maxDataBytes, nullptr);
+}
+
+WaveImportResult ImportWaveFileCut(const std::string& path, int32_t maxDataBytes, bool& longer) {
+    longer = false;
+    return importFile(path, maxDataBytes, &longer);
+}
+
+namespace {
+
+WaveImportResult importFile(const std::string& path, int32_t maxDataBytes, bool* longer) {
     // Only regular files: a device or a pipe could block the read for ever. An empty file
     // (also what most system files report) is not a sound.
     std::error_code ec;
@@ -280,7 +313,7 @@ WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
         uint8_t header[kHeaderBytes];
         if (size >= uintmax_t(kHeaderBytes) && in.read(reinterpret_cast<char*>(header), kHeaderBytes) &&
             isCanonicalHeader(header)) {
-            const CanonicalPlan plan = planCanonical(header, size, maxDataBytes);
+            const CanonicalPlan plan = planCanonical(header, size, maxDataBytes, longer);
             if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
             if (plan.kind == CanonicalPlan::Take) {
                 // The header and the data it declares, and nothing of what follows.
@@ -300,7 +333,8 @@ WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
                        size);
                    found && isCanonicalHeader(found->first.data())) {
             const auto& [canonical, dataAt] = *found;
-            const CanonicalPlan plan = planCanonical(canonical.data(), size - dataAt + kHeaderBytes, maxDataBytes);
+            const CanonicalPlan plan =
+                planCanonical(canonical.data(), size - dataAt + kHeaderBytes, maxDataBytes, longer);
             if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
             if (plan.kind == CanonicalPlan::Take) {
                 std::vector<uint8_t> image(plan.imageBytes);
@@ -319,7 +353,9 @@ WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) return {};
-    return convert(file.get(), info, maxDataBytes);
+    return convert(file.get(), info, maxDataBytes, longer);
 }
+
+}  // namespace
 
 }  // namespace tabulon

@@ -47,6 +47,11 @@ inline constexpr const char* kImportFilePatterns =
 // Reads the file at path (UTF-8) and returns its canonical image.
 WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes = kImportMaxDataBytes);
 
+// As ImportWaveFile, but a sound longer than maxDataBytes is cut to it rather than refused:
+// only the frames it keeps are read and converted, and longer tells whether the frames the
+// file really holds (whatever its header declares or where its chunks lie) went past them.
+WaveImportResult ImportWaveFileCut(const std::string& path, int32_t maxDataBytes, bool& longer);
+
 // The same for a file already in memory.
 WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxDataBytes = kImportMaxDataBytes);
 

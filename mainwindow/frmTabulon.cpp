@@ -36,6 +36,7 @@
 #include "HumaniseOption.h"
 #include "ProposalCommands.h"
 #include "UniformProposer.h"
+#include "ChangeGroup.h"
 #include "UndoHistory.h"
 #include "SettingChanges.h"
 #include "frmMutant.h"
@@ -584,6 +585,14 @@ void frmTabulon::ReplayChange(const std::function<void()>& change) {
 void frmTabulon::ClearHistory() { History_->Clear(); }
 
 void frmTabulon::AsOneStep(const std::function<void()>& steps) { History_->AsOneStep(steps); }
+
+void frmTabulon::AsOneChange(const QString& text, const std::function<void()>& steps) {
+    std::vector<std::unique_ptr<QUndoCommand>> changes = History_->Collecting(steps);
+    if (changes.size() == 1)
+        History_->Record(changes.front().release());
+    else if (!changes.empty())
+        History_->Record(new ChangeGroup(*this, text, std::move(changes)));
+}
 
 bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 

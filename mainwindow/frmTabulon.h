@@ -112,6 +112,7 @@ public:
     void ReplayChange(const std::function<void()>& change) override;
     void ClearHistory() override;
     void AsOneStep(const std::function<void()>& steps) override;
+    void AsOneChange(const QString& text, const std::function<void()>& steps) override;
     // The undo history behind the Edit menu.
     UndoHistory& History() { return *History_; }
 

@@ -25,8 +25,26 @@ void UndoHistory::Record(QUndoCommand* change) {
         Recorded_ = true;
         settleLater();
     }
+    if (Collected_) {
+        Collected_->emplace_back(change);
+        return;
+    }
     Stack_.push(change);
     emit savedChanged(Saved());
+}
+
+std::vector<std::unique_ptr<QUndoCommand>> UndoHistory::Collecting(const std::function<void()>& steps) {
+    std::vector<std::unique_ptr<QUndoCommand>> collected;
+    auto* outer = Collected_;
+    Collected_ = &collected;
+    try {
+        steps();
+    } catch (...) {
+        Collected_ = outer;
+        throw;
+    }
+    Collected_ = outer;
+    return collected;
 }
 
 void UndoHistory::Replaying(const std::function<void()>& step) {

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 
@@ -30,6 +32,9 @@ public:
     // Runs steps (a dialog whose changes are recorded as one step when it closes): the
     // unsaved marks made meanwhile belong to what it records, not to an outside change.
     void AsOneStep(const std::function<void()>& steps);
+    // Runs steps and hands back the changes they record instead of taking them, for the
+    // caller to record as one step.
+    std::vector<std::unique_ptr<QUndoCommand>> Collecting(const std::function<void()>& steps);
     // Runs an undo or redo step with recording switched off.
     void Replaying(const std::function<void()>& step);
     bool IsReplaying() const { return Replaying_; }
@@ -64,6 +69,7 @@ private:
     bool Replaying_ = false;
     int Holding_ = 0;  // inside AsOneStep
     std::function<bool()> EndOpenStep_;
+    std::vector<std::unique_ptr<QUndoCommand>>* Collected_ = nullptr;  // inside Collecting
 };
 
 }  // namespace tabulon

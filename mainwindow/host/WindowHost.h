@@ -174,6 +174,9 @@ public:
     // Runs steps whose changes end in one recorded step (a dialog with Apply): the unsaved
     // marks they make belong to that step.
     virtual void AsOneStep(const std::function<void()>& steps) { steps(); }
+    // Runs steps and records the changes they make as one step named text (a whole kit
+    // loaded at once: one undo takes all its layers away).
+    virtual void AsOneChange(const QString& /*text*/, const std::function<void()>& steps) { steps(); }
     // Forgets every recorded change (a new or opened rhythm).
     virtual void ClearHistory() {}
 };

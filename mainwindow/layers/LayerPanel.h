@@ -141,6 +141,14 @@ public:
     void SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
                                   bool iBuiltIn);
 
+    // A whole kit, one new layer per instrument (up to kMostLayers in all), recorded as one
+    // step: kitFile is its drumkit.xml or SoundFont; empty asks the user for one. When the
+    // rhythm has layers the user is asked first. A kit that cannot be read is one message
+    // and changes nothing; instruments refused or cut to the import limit are told once.
+    void LoadKit(const QString& kitFile);
+    // The most layers a rhythm reaches by loading a kit.
+    static constexpr int kMostLayers = 64;
+
     // The "Shape..." command of the instrument menu.
     ShapeCommand& Shaping() const { return *Shaping_; }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "SoundSelect.h"
+#include "TinySoundFont.h"
 
 using namespace tabulon;
 
@@ -73,10 +74,15 @@ private slots:
               "</instrumentList></drumkit_info>");
         write(home.filePath(".hydrogen/data/drumkits/tiny/kick.flac"), "");
         write(home.filePath(".local/share/hydrogen/data/drumkits/broken/drumkit.xml"), "<drumkit_info><name>");
+        QDir().mkpath(home.filePath(".local/share/soundfonts"));
+        const std::vector<uint8_t> font = tabulon::testing::tinySoundFont("Tiny Font");
+        write(home.filePath(".local/share/soundfonts/tiny.sf2"),
+              QByteArray(reinterpret_cast<const char*>(font.data()), qsizetype(font.size())));
 
         SoundSelect chooser;
         QWidget form;
         QSignalSpy kit(&chooser, &SoundSelect::KitSelect);
+        QSignalSpy wholeKit(&chooser, &SoundSelect::LoadKit);
         chooser.PopMenus(2, &form, 0, 0, 3000);
         emit chooser.KitsMenu()->aboutToShow();
         QAction* kick = nullptr;
@@ -95,9 +101,25 @@ private slots:
         chooser.BuiltInMenu()->close();
         QCOMPARE(kit.size(), 1);
         QCOMPARE(kit[0][0].value<int16_t>(), int16_t(2));
-        QCOMPARE(kit[0][1].toString(), home.filePath(".hydrogen/data/drumkits/tiny/kick.flac"));
+        QCOMPARE(QString::fromStdString(kit[0][1].value<KitInstrument>().samplePath),
+                 home.filePath(".hydrogen/data/drumkits/tiny/kick.flac"));
         QCOMPARE(kit[0][2].toString(), QString("Tiny Kit - Kick"));
         QCOMPARE(kit[0][3].toString(), QString("CC0"));
+
+        // A SoundFont is a kit of its own; "Whole Kit" and "Load Kit..." ask for every
+        // instrument, of that kit or of one the user picks.
+        QMenu* tinyFont = nullptr;
+        for (QAction* a : chooser.KitsMenu()->actions())
+            if (a->menu() && a->text() == "Tiny Font") tinyFont = a->menu();
+        QVERIFY(tinyFont);
+        QVERIFY(findItem(tinyFont, "Bass Drum 1") && findItem(tinyFont, "Acoustic Snare"));
+        QAction* whole = findItem(tinyFont, "Whole Kit (2 layers)");
+        QVERIFY(whole);
+        whole->trigger();
+        findItem(chooser.KitsMenu(), "&Load Kit...")->trigger();
+        QCOMPARE(wholeKit.size(), 2);
+        QCOMPARE(wholeKit[0][0].toString(), home.filePath(".local/share/soundfonts/tiny.sf2"));
+        QCOMPARE(wholeKit[1][0].toString(), QString());
         qputenv("HOME", oldHome);
         qputenv("XDG_DATA_HOME", oldData);
     }

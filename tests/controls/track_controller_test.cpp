@@ -14,6 +14,7 @@
 
 #include "ElidedLabel.h"
 #include "PromptDoubles.h"
+#include "TinySoundFont.h"
 #include "TrimmedImport.h"
 #include "SoundFixtures.h"
 #include "NewCheckBox.h"
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(strip.TrackName(), QString("loop.wav"));
 
         EventLog log(strip);
-        strip.ClickKitSelect(path, "Tiny Kit - Long Ride", "CC0");
+        strip.ClickKitSelect(KitInstrument{"Long Ride", path.toStdString()}, "Tiny Kit - Long Ride", "CC0");
         QCOMPARE(messages.texts.size(), size_t(2));
         QCOMPARE(log.take(), (QStringList{"TrackChange sel=0 mut=0",
                                           QString("PatchChange(%1,Tiny Kit - Long Ride,0) sel=0 mut=0").arg(path),
@@ -266,10 +267,24 @@ private slots:
         QCOMPARE(strip.NameToolTip(), path + " [imported WAV file]\nLicence: CC0");
 
         // A kit sample that cannot be read is refused as a file is, and nothing changes.
-        strip.ClickKitSelect(dir.filePath("gone.flac"), "Tiny Kit - Gone", "CC0");
+        strip.ClickKitSelect(KitInstrument{"Gone", dir.filePath("gone.flac").toStdString()}, "Tiny Kit - Gone", "CC0");
         QCOMPARE(messages.texts.size(), size_t(3));
         QCOMPARE(messages.buttons.back(), MessageButtons::OKWarning);
         QCOMPARE(strip.TrackName(), QString("Tiny Kit - Long Ride"));
+
+        // A SoundFont's key is rendered and taken the same way; a key it does not sound is
+        // refused with a message that says so.
+        const std::string font = dir.filePath("tiny.sf2").toStdString();
+        writeBytes(font, tabulon::testing::tinySoundFont());
+        strip.ClickKitSelect(KitInstrument{"Bass Drum 1", font, 36, 128, 0}, "Tiny Font - Bass Drum 1", "");
+        QCOMPARE(messages.texts.size(), size_t(3));
+        QCOMPARE(strip.TrackName(), QString("Tiny Font - Bass Drum 1"));
+        QCOMPARE(strip.NameToolTip(), QString::fromStdString(font) + ", key 36 [imported WAV file]");
+        QVERIFY(strip.ImportedImage() && strip.ImportedImage()->size() > 44 + 441 * 2);
+        strip.ClickKitSelect(KitInstrument{"Key 40", font, 40, 128, 0}, "Tiny Font - Key 40", "");
+        QCOMPARE(messages.texts.size(), size_t(4));
+        QVERIFY(messages.texts.back().find("key 40 makes no sound") != std::string::npos);
+        QCOMPARE(strip.TrackName(), QString("Tiny Font - Bass Drum 1"));
     }
 
     void cancelledImportChangesNothing() {

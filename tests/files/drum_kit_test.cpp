@@ -115,6 +115,50 @@ TEST_F(TinyKit, SamplesImportAsFilesDoAndALongOneIsCutWithAFade)
     EXPECT_NE(TrimmedImportText("ride.wav", kImportMaxDataBytes, 1).find("5.6 seconds"), std::string::npos);
 }
 
+// A long sound is cut wherever its data lies and whatever its header declares: the frames
+// kept are the file's own up to the fade, and a header that declares more than the file
+// holds is judged on what it holds.
+TEST(TrimmedImport, CutsOnTheFramesTheSoundReallyHas)
+{
+    TempFolder root;
+    struct Case {
+        const char* name;
+        tabulon::testing::SineFile sine;
+        int32_t declaredDataBytes;  // 0: as written
+        bool trimmed;
+        size_t values;
+    };
+    const Case cases[] = {
+        {"plain.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 6 * 44100, 3000.0}, 0, true, kImportMaxDataBytes / 2},
+        {"chunks.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 6 * 44100, 3000.0, true}, 0, true,
+         kImportMaxDataBytes / 2},
+        {"stereo.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4 * 44100, 500.0}, 0, true, kImportMaxDataBytes / 2},
+        {"rate.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 8 * 48000, 700.0}, 0, true, kImportMaxDataBytes / 2},
+        {"overstated.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 44100, 3000.0}, 10 * 88200, false, 44100},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (root.path() / c.name).string();
+        tabulon::testing::writeSineFile(path, c.sine);
+        if (c.declaredDataBytes > 0) {
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            const uint32_t riff = uint32_t(c.declaredDataBytes) + 36, data = uint32_t(c.declaredDataBytes);
+            f.seekp(4).write(reinterpret_cast<const char*>(&riff), 4);
+            f.seekp(40).write(reinterpret_cast<const char*>(&data), 4);
+        }
+        const TrimmedImport cut = ImportWaveFileTrimmed(path);
+        ASSERT_EQ(cut.result.status, WaveImportStatus::Accepted) << c.name;
+        EXPECT_EQ(cut.trimmed, c.trimmed) << c.name;
+        ASSERT_TRUE(IsCanonicalWave(cut.result.image)) << c.name;
+        const std::vector<int16_t> v = tabulon::testing::canonicalValues(cut.result.image);
+        EXPECT_EQ(v.size(), c.values) << c.name;
+        const std::vector<int16_t> whole =
+            tabulon::testing::canonicalValues(ImportWaveFile(path, 1 << 24).image);
+        const size_t fade = c.trimmed ? size_t(kTrimFadeFrames * c.sine.channels) : 0;
+        ASSERT_GE(whole.size(), v.size()) << c.name;
+        EXPECT_TRUE(std::equal(v.begin(), v.end() - std::ptrdiff_t(fade), whole.begin())) << c.name;
+    }
+}
+
 TEST(DrumKitDamage, EachDamagedDescriptionGivesOneMessageAndTheOthersAreKept)
 {
     TempFolder root;
