@@ -111,7 +111,7 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     cmdEditNotes_->setEnabled(false);
 
     sldVolume_ = new Slider(this);
-    sldVolume_->setGeometry(rectTw(3600, 0, 1275, 300));
+    sldVolume_->setGeometry(rectTw(3600, 0, 1125, 300));
     sldVolume_->setMin(0);
     sldVolume_->setMax(100);
     sldVolume_->setVal(50);
@@ -122,7 +122,7 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     sldVolume_->hide();
 
     sldPan_ = new Slider(this);
-    sldPan_->setGeometry(rectTw(4980, 0, 1275, 300));
+    sldPan_->setGeometry(rectTw(4830, 0, 1125, 300));
     sldPan_->setMin(-100);
     sldPan_->setMax(100);
     sldPan_->setVal(0);
@@ -133,8 +133,22 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     sldPan_->hide();
 
     ncbMuted_ = new NewCheckBox(this);
-    ncbMuted_->setGeometry(rectTw(6360, 0, 300, 300));
+    ncbMuted_->setGeometry(rectTw(6060, 0, 300, 300));
+    ncbMuted_->setAccessibleName(QStringLiteral("Mute this layer"));
+    ncbMuted_->setToolTip(QStringLiteral("Mute: this layer is not heard"));
     ncbMuted_->hide();
+
+    cmdSolo_ = pictureButton(this, QStringLiteral("S"), QStringLiteral("Solo: hear this layer alone, with any other "
+                                                                      "soloed layer; click again to hear the others"),
+                             rectTw(6420, 0, 300, 300));
+    cmdSolo_->setCheckable(true);
+    cmdSolo_->setAccessibleName(QStringLiteral("Solo this layer"));
+    cmdSolo_->hide();
+    // The owner sets the button's state; a click only asks.
+    connect(cmdSolo_, &QToolButton::clicked, this, [this](bool) {
+        cmdSolo_->setChecked(!cmdSolo_->isChecked());
+        emit SoloChange();
+    });
 
     connect(cmdAddNote_, &QToolButton::clicked, this, [this] {
         if (!Selected_) {
@@ -195,6 +209,10 @@ void TrackController::setSelected(bool value) {
 
 bool TrackController::Muted() const { return ncbMuted_->Value(); }
 
+bool TrackController::Soloed() const { return cmdSolo_->isChecked(); }
+
+void TrackController::setSoloed(bool value) { cmdSolo_->setChecked(value); }
+
 void TrackController::setMuted(bool value) {
     if (value != ncbMuted_->Value()) emit MutedChange(value);
     ncbMuted_->setValue(value);
@@ -241,11 +259,12 @@ void TrackController::SetTrackState(int16_t state) {
         cmdSelect_->setEnabled(selectOn);
         ncbMuted_->setVisible(true);
         ncbMuted_->setEnabled(true);
+        cmdSolo_->setVisible(true);
     };
     switch (state) {
     case StateEmpty:
         for (QWidget* w : std::initializer_list<QWidget*>{lblNumber_, cmdAddNote_, cmdEditNotes_, cmdPlay_, sldVolume_,
-                                                          sldPan_, ncbMuted_})
+                                                          sldPan_, ncbMuted_, cmdSolo_})
             w->hide();
         break;
     case StateSelected: look(true, true, QPalette::Highlight, QPalette::HighlightedText, true, true, true); break;
@@ -409,6 +428,7 @@ float TrackController::CTRVolume() const {
 }
 float TrackController::CTRPan() const { return float(twips(sldPan_->x()) + twips(sldPan_->width()) / 2 - 30); }
 float TrackController::CTRMute() const { return float(twips(ncbMuted_->x()) + twips(ncbMuted_->width()) / 2); }
+float TrackController::CTRSolo() const { return float(twips(cmdSolo_->x()) + twips(cmdSolo_->width()) / 2); }
 
 StripSettings TrackController::SaveObject() const {
     StripSettings strip;

@@ -3,7 +3,7 @@
 
 // One layer as a strip of the layer panel: its number, an add-note button, a listen
 // button, the instrument's name with a button to choose another, an edit-notes button,
-// volume and balance sliders and a mute box. The strip owns its layer, shows one of four
+// volume and balance sliders, a mute box and a solo button. The strip owns its layer, shows one of four
 // looks (empty, selected, muted, normal), turns clicks into events for its owner and runs
 // the instrument choice itself, including the import of a sound file.
 #pragma once
@@ -56,6 +56,10 @@ public:
     // The mute box. Writing a new value raises MutedChange first and then sets the box.
     bool Muted() const;
     void setMuted(bool value);
+
+    // The solo button: a click raises SoloChange; its owner decides and shows the state.
+    bool Soloed() const;
+    void setSoloed(bool value);
 
     // The strip carries an instrument. False shows the empty look.
     bool Loaded() const { return Loaded_; }
@@ -127,6 +131,7 @@ public:
     float CTRVolume() const;
     float CTRPan() const;
     float CTRMute() const;
+    float CTRSolo() const;
 
     // The strip's part of a rhythm document.
     StripSettings SaveObject() const;
@@ -144,6 +149,7 @@ public:
     Slider* sldVolume() const { return sldVolume_; }
     Slider* sldPan() const { return sldPan_; }
     NewCheckBox* ncbMuted() const { return ncbMuted_; }
+    QToolButton* cmdSolo() const { return cmdSolo_; }
 
 signals:
     void PlayClick(bool IsFromSelect);
@@ -160,6 +166,7 @@ signals:
     void EditClick(float Left, float Top, float Height, float Width);
     // Declared for the strip's owner; never raised.
     void FXClick();
+    // The solo button was clicked.
     void SoloChange();
 
 protected:
@@ -211,6 +218,7 @@ private:
     Slider* sldVolume_;
     Slider* sldPan_;
     NewCheckBox* ncbMuted_;
+    QToolButton* cmdSolo_;
 };
 
 }  // namespace tabulon

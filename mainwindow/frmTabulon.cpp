@@ -369,6 +369,7 @@ void frmTabulon::buildLayersPanel(QWidget* central) {
     lblVolume = smallLabel(picTrackHeader, QStringLiteral("Volume"), 3060, 690);
     lblBalance = smallLabel(picTrackHeader, QStringLiteral("Balance"), 3960, 690);
     lblMute = smallLabel(picTrackHeader, QStringLiteral("  Mute"), 5520, 690);
+    lblSolo = smallLabel(picTrackHeader, QStringLiteral("Solo"), 6120, 690);
 
     scrTracks = new QScrollBar(Qt::Vertical, picTracks);
     scrTracks->setGeometry(rectTw(6480, 1080, 315, 1815));
@@ -989,6 +990,7 @@ void frmTabulon::ResizeFormElements() {
         centre(lblVolume, strip->CTRVolume());
         centre(lblBalance, strip->CTRPan());
         centre(lblMute, strip->CTRMute());
+        centre(lblSolo, strip->CTRSolo());
     }
 }
 

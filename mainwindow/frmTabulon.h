@@ -226,6 +226,7 @@ public:
     QLabel* lblVolume = nullptr;
     QLabel* lblBalance = nullptr;
     QLabel* lblMute = nullptr;
+    QLabel* lblSolo = nullptr;
     QScrollBar* scrTracks = nullptr;
     QWidget* picTrackBed = nullptr;
 

@@ -292,6 +292,7 @@ void LayerPanel::RemoveAllLayers(bool AddNewStrip) {
         for (int index : std::set<int>(Detached_)) destroyStrip(index);
         if (TCUpperBound() > 0) destroyStrip(TCUpperBound());
         TrackControls_.clear();
+        endSolos();
         // A new or opened rhythm starts without the first-note hint.
         addInfo_->hide();
         if (AddNewStrip) ConfirmNewTrack();
@@ -366,6 +367,8 @@ int LayerPanel::DetachLayer(int layer) {
     TrackController* strip = TC(index);
     if (!strip) return -1;
     host_.LayerForgotten(strip->Track());
+    // A layer leaving ends the solos: the boxes stay as they are.
+    endSolos();
     strip->Track().setIsAdded(false);
     if (strip->Selected()) strip->setSelected(false);
     strip->hide();

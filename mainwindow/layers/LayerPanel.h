@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -118,8 +119,13 @@ public:
     bool SelectNeighbour(int step);
     // Mutes the selected layer (the selection moves on, as for a click on its box).
     void MuteSelectedLayer();
-    // Solo on the selected layer: it alone is heard, or, when it already is, all are again.
+    // Solo on the selected layer (ToggleSolo).
     void SoloSelectedLayer();
+    // Solo on or off for the layer with control index Index. Soloed layers alone are heard;
+    // the mutes the user set are kept aside when the first solo begins and come back when
+    // the last one ends. The selection stays unless its layer goes quiet. A mute set any
+    // other way (a mute box, mute all, undo) ends every solo.
+    void ToggleSolo(int16_t Index);
     // Scrolls the strips until the layer's strip shows.
     void ScrollToLayer(int layer);
 
@@ -127,6 +133,8 @@ public:
     void cmdMuteAll_Click();
     void cmdAllOn_Click();
     void mnuSoloLayer_Click();
+    // Control indices of the soloed layers.
+    const std::set<int16_t>& Soloed() const { return Soloed_; }
     void mnuDeleteLayer_Click();
     void scrTracks_Change();
     // The chooser's answer, passed on to the strip that asked.
@@ -206,6 +214,13 @@ private:
     std::set<int> Detached_;
     // Set while one command mutes several layers: their strips' changes are one step.
     bool MutingSeveral_ = false;
+    // Solo: the soloed layers, the user's mutes from before the first solo, and whether the
+    // mute boxes are being set by a solo.
+    std::set<int16_t> Soloed_;
+    std::map<int16_t, bool> UserMutes_;
+    bool Soloing_ = false;
+    void showSolos();
+    void endSolos();
     int16_t ContextLayer_ = 0;
     double bedTopAtZeroTw_ = 0;  // the bed's top at scroll position 0, twips
     QMenu* mnuTrackContext_ = nullptr;

@@ -36,11 +36,59 @@ void LayerPanel::MuteSelectedLayer() {
     if (layer > 0) Strip(layer).setMuted(true);
 }
 
-void LayerPanel::SoloSelectedLayer() {
-    const int16_t index = SelectedTrackIndex();
-    if (!isLayer(index)) return;
-    ContextLayer_ = index;
-    mnuSoloLayer_Click();
+void LayerPanel::SoloSelectedLayer() { ToggleSolo(SelectedTrackIndex()); }
+
+void LayerPanel::ToggleSolo(int16_t Index) {
+    if (!isLayer(Index)) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    const std::vector<bool> before = mutes();
+    const std::vector<int16_t> layers = TrackControls_;
+    if (Soloed_.empty()) {
+        UserMutes_.clear();
+        for (int16_t index : layers)
+            if (TrackController* strip = TC(index)) UserMutes_[index] = strip->Muted();
+    }
+    const bool soloing = Soloed_.count(Index) == 0;
+    if (soloing)
+        Soloed_.insert(Index);
+    else
+        Soloed_.erase(Index);
+    TrackController* selected = TC(SelectedTrackIndex());
+    Soloing_ = true;
+    MutingSeveral_ = true;
+    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
+    for (int16_t index : layers)
+        if (TrackController* strip = TC(index))
+            strip->setMuted(Soloed_.empty() ? UserMutes_[index] : Soloed_.count(index) == 0);
+    MutingSeveral_ = false;
+    Soloing_ = false;
+    showSolos();
+    const int number = TrackNumFromIndex(Index);
+    recordMutes((soloing ? QStringLiteral("Solo Layer %1") : QStringLiteral("Un-solo Layer %1")).arg(number), before);
+    // The selection stays on a layer that is still heard; else the soloed layer takes it.
+    if (selected && !selected->Muted())
+        selected->setSelected(true);
+    else if (soloing)
+        SelectLayer(number);
+    else
+        SelectFirstNonMutedLayer();
+    host_.ReverbMonitor().setMasterChanged(true);
+    ResetLoopDisplay();
+    host_.PosDisplay1().RefreshNotes();
+    restartIfPlaying(wasPlaying);
+}
+
+void LayerPanel::showSolos() {
+    for (int16_t index : TrackControls_)
+        if (TrackController* strip = TC(index)) strip->setSoloed(Soloed_.count(index) != 0);
+}
+
+void LayerPanel::endSolos() {
+    if (Soloed_.empty()) return;
+    Soloed_.clear();
+    UserMutes_.clear();
+    showSolos();
 }
 
 void LayerPanel::ScrollToLayer(int layer) {
@@ -54,27 +102,7 @@ void LayerPanel::ScrollToLayer(int layer) {
         scroll->setValue(row - shown + 1);
 }
 
-void LayerPanel::mnuSoloLayer_Click() {
-    if (!isLayer(ContextLayer_)) return;
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
-    const std::vector<bool> before = mutes();
-    // A second Solo on the layer that plays alone un-solos: every layer sounds again.
-    const int number = TrackNumFromIndex(ContextLayer_);
-    const bool soloed = std::count(before.begin(), before.end(), false) == 1 && !before[size_t(number - 1)];
-    MutingSeveral_ = true;
-    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
-    const std::vector<int16_t> layers = TrackControls_;
-    for (int16_t index : layers)
-        if (TrackController* strip = TC(index)) strip->setMuted(!soloed && index != ContextLayer_);
-    MutingSeveral_ = false;
-    recordMutes((soloed ? QStringLiteral("Un-solo Layer %1") : QStringLiteral("Solo Layer %1")).arg(number), before);
-    SelectFirstNonMutedLayer();
-    host_.ReverbMonitor().setMasterChanged(true);
-    ResetLoopDisplay();
-    host_.PosDisplay1().RefreshNotes();
-    restartIfPlaying(wasPlaying);
-}
+void LayerPanel::mnuSoloLayer_Click() { ToggleSolo(ContextLayer_); }
 
 void LayerPanel::mnuDeleteLayer_Click() { DeleteLayer(ContextLayer_); }
 

@@ -52,6 +52,7 @@ void LayerPanel::connectStrip(TrackController& strip, int16_t Index) {
     connect(s, &TrackController::NoteChange, this, [this] { TC_NoteChange(); });
     connect(s, &TrackController::PlayClick, this, [this, Index](bool) { TC_PlayClick(Index); });
     connect(s, &TrackController::RightClick, this, [this, Index] { TC_RightClick(Index); });
+    connect(s, &TrackController::SoloChange, this, [this, Index] { ToggleSolo(Index); });
     connect(s, &TrackController::AddNoteClick, this, [this, Index] { emit AddNoteRequested(TrackNumFromIndex(Index)); });
     connect(s, &TrackController::EditClick, this, [this, Index](float L, float T, float H, float W) {
         emit EditNotesRequested(TrackNumFromIndex(Index), L, T, H, W);
@@ -173,6 +174,8 @@ void LayerPanel::TC_MadeSelected(int16_t Index) {
 void LayerPanel::TC_MutedChange(int16_t Index, bool bMuted) {
     TrackController* strip = TC(Index);
     if (!strip) return;
+    // A mute set other than by a solo ends the solos: the boxes become the user's mutes.
+    if (!Soloing_) endSolos();
     host_.DisableForm();
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();

@@ -361,6 +361,47 @@ private slots:
         QVERIFY(solo == loopBuiltFrom({{"COWBELL", kNotesC}}));
     }
 
+    // The strips' Solo buttons: several layers solo together, the selection stays on a layer
+    // still heard, and the last un-solo gives back the mutes the user set before.
+    void soloButtonsKeepTheUsersMutes() {
+        Fixture f;
+        f.addLayer("Kick Drum 2", kNotesA);
+        f.addLayer("Clap", kNotesB);
+        f.addLayer("Cowbell", kNotesC);
+        f.addLayer("Snare 3", kNotesD);
+        f.layer(2).setMuted(true);  // the user's own mute
+        f.panel->SelectLayer(1);
+        const std::vector<int32_t> userMix = masterLoop();
+        const auto muted = [&] {
+            return QList<bool>{f.layer(1).Muted(), f.layer(2).Muted(), f.layer(3).Muted(), f.layer(4).Muted()};
+        };
+
+        QTest::mouseClick(f.layer(1).cmdSolo(), Qt::LeftButton);
+        QTest::mouseClick(f.layer(3).cmdSolo(), Qt::LeftButton);
+        QCOMPARE(muted(), (QList<bool>{false, true, false, true}));
+        QVERIFY(f.layer(1).Soloed() && f.layer(3).Soloed() && !f.layer(4).Soloed());
+        QCOMPARE(f.panel->SelectedLayer(), 1);
+        const std::vector<int32_t> soloed = masterLoop();
+
+        QTest::mouseClick(f.layer(1).cmdSolo(), Qt::LeftButton);
+        QCOMPARE(muted(), (QList<bool>{true, true, false, true}));
+        QCOMPARE(f.panel->SelectedLayer(), 3);
+        QTest::mouseClick(f.layer(3).cmdSolo(), Qt::LeftButton);
+        QCOMPARE(muted(), (QList<bool>{false, true, false, false}));
+        QVERIFY(!f.layer(3).Soloed());
+        QCOMPARE(f.panel->SelectedLayer(), 3);
+        QVERIFY(masterLoop() == userMix);
+
+        // A mute box set during a solo ends it, the boxes as they are.
+        QTest::mouseClick(f.layer(4).cmdSolo(), Qt::LeftButton);
+        f.layer(4).setMuted(true);
+        QVERIFY(!f.layer(4).Soloed());
+        QCOMPARE(muted(), (QList<bool>{true, true, true, true}));
+
+        f.panel->RemoveAllLayers(true);
+        QVERIFY(soloed == loopBuiltFrom({{"KICK3", kNotesA}, {"COWBELL", kNotesC}}));
+    }
+
     void muteAllThenUnmuteAll() {
         Fixture f;
         QTest::mouseClick(f.host.cmdMuteAll, Qt::LeftButton);
