@@ -206,6 +206,17 @@ MIXCORE_API int32_t wavefile_output_size(int16_t channels, int32_t sample_rate,
  * unless the loop is seamless, into image (wavefile_output_size bytes). */
 MIXCORE_API void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                     int16_t bytes_per_sample);
+/* The output scale the last set_scale (or master_to_wavefile) worked out. */
+MIXCORE_API float output_scale(void);
+/* One part of the mix, for stems that add up to it: MIXCORE_PART_DRY the master loop without
+ * its reverb, MIXCORE_PART_REVERB the reverb return alone, weighted by reverb_amp. Rendered as
+ * master_to_wavefile renders the mix (same format, size and loop-end fade) but at the given
+ * output scale, normally the mix's (output_scale()), and with values past full scale held
+ * there. */
+#define MIXCORE_PART_DRY 0
+#define MIXCORE_PART_REVERB 1
+MIXCORE_API void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
+                                  int16_t bytes_per_sample, int32_t part, float scale);
 
 #ifdef __cplusplus
 }

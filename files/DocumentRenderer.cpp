@@ -4,6 +4,7 @@
 
 #include "DocumentError.h"
 #include "DocumentReader.h"
+#include "LayerStems.h"
 #include "LoopRecording.h"
 #include "MessagePrompt.h"
 #include "ProgressIndicator.h"
@@ -73,29 +74,60 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
     return opened;
 }
 
+namespace {
+
+// A document opened for rendering as the program opens it, with its reverb rebuilt as the
+// record command rebuilds it, and the engine's loop mode set for its tails meanwhile.
+struct RenderSession {
+    RenderSession(const std::string& document, LoopTails tails, RenderWarning warn) : mode(tails) {
+        // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume
+        // divisor and the largest WAV data an import may have come with the opening.
+        song.LoadMetronome();
+        song.setMetroVolume(0.075f);
+        reverb.setMasterChanged(true);
+        SetReverbPreset(reverb, 0);
+        opened = openDocumentAsProgram(document, song, warn);
+        // As the program after opening: the stored preset when the reverb is on, an empty
+        // reverb buffer otherwise.
+        SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+    }
+
+    // Set before the notes go in: the mode decides where their tails are pasted.
+    LoopModeForRender mode;
+    clsSongStructure song;
+    clsReverbMonitor reverb;
+    OpenedDocument opened;
+};
+
+}  // namespace
+
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn) {
-    // Set before the notes go in: the mode decides where their tails are pasted.
-    LoopModeForRender mode(tails);
-    // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
-    // and the largest WAV data an import may have come with the opening.
-    clsSongStructure song;
-    song.LoadMetronome();
-    song.setMetroVolume(0.075f);
-    clsReverbMonitor reverb;
-    reverb.setMasterChanged(true);
-    SetReverbPreset(reverb, 0);
-    OpenedDocument opened = openDocumentAsProgram(document, song, warn);
-
-    // As the program after opening: the stored preset when the reverb is on, an empty
-    // reverb buffer otherwise. The record command rebuilds it (it is stale now), sets the
-    // reverb weight and the output scale, and writes the file.
-    SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+    RenderSession session(document, tails, warn);
+    // The record command rebuilds the reverb (it is stale now), sets the reverb weight and
+    // the output scale, and writes the file.
     NoProgress progress;
     try {
-        RecordLoop(output, quality, reverb, song.UnitDelay(), progress);
+        RecordLoop(output, quality, session.reverb, session.song.UnitDelay(), progress);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
+    }
+}
+
+std::vector<std::string> renderDocumentStems(const std::string& document, const std::string& folder,
+                                             ExportQuality quality, LoopTails tails, RenderWarning warn) {
+    const std::string refusal = stemFolderRefusal(folder);
+    if (!refusal.empty()) throw RenderError(folder, "stems need an empty or new folder");
+    RenderSession session(document, tails, warn);
+    NoProgress progress;
+    if (session.reverb.MasterChanged()) session.reverb.UpdateReverb(progress, session.song.UnitDelay());
+    std::vector<LayerToSave> layers;
+    for (OpenedLayer& layer : session.opened.Layers) layers.push_back({layer.Track.get(), layer.Strip});
+    try {
+        return writeStems(folder, session.song, session.opened.Info, layers, session.opened.Options.ReverbOn,
+                          quality);
+    } catch (const std::exception& e) {
+        throw RenderError(folder, e.what());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "DocumentContent.h"
 #include "WavExport.h"
@@ -39,5 +40,12 @@ OpenedDocument openDocumentAsProgram(const std::string& document, clsSongStructu
 // go to warn when given. Throws RenderError.
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn = nullptr);
+
+// Opens document as renderDocumentToWav does and writes its stems (LayerStems.h) into
+// folder, which must be an empty or new folder. Returns the names of the files written.
+// Throws RenderError naming the folder, or the document; nothing is left written then.
+std::vector<std::string> renderDocumentStems(const std::string& document, const std::string& folder,
+                                             ExportQuality quality, LoopTails tails,
+                                             RenderWarning warn = nullptr);
 
 }  // namespace tabulon

@@ -25,6 +25,21 @@ ExportImage renderExportImage(ExportQuality quality) {
     return image;
 }
 
+ExportImage renderPartImage(ExportQuality quality, MixPart part, float scale) {
+    ExportFormat f = exportFormatOf(quality);
+    int32_t size = wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
+    ExportImage image(size > 0 ? std::size_t(size) : 0);
+    if (size > 44)
+        part_to_wavefile(image.data(), f.channels, f.sampleRate, f.bytesPerSample,
+                         part == MixPart::Reverb ? MIXCORE_PART_REVERB : MIXCORE_PART_DRY, scale);
+    return image;
+}
+
+float mixOutputScale() {
+    set_scale();
+    return output_scale();
+}
+
 std::vector<uint8_t> renderExport(ExportQuality quality) {
     const ExportImage image = renderExportImage(quality);
     return std::vector<uint8_t>(image.data(), image.data() + image.size());

@@ -31,6 +31,17 @@ int32_t exportSize(ExportQuality quality);
 // Renders the engine's loop and reverb buffer as they are now into a zero-filled image of
 // exportSize bytes.
 ExportImage renderExportImage(ExportQuality quality);
+// Which part of the mix renderPartImage renders: the loop without its reverb, or the
+// reverb return alone.
+enum class MixPart { Dry, Reverb };
+
+// One part of the engine's loop as it is now, at output scale `scale` (the mix's, from
+// mixOutputScale(), so that the parts add up to the mix), in an image of exportSize bytes.
+ExportImage renderPartImage(ExportQuality quality, MixPart part, float scale);
+
+// The output scale of the mix as the engine holds it now (what renderExportImage uses).
+float mixOutputScale();
+
 // The same image as a vector.
 std::vector<uint8_t> renderExport(ExportQuality quality);
 
