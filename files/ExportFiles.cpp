@@ -73,15 +73,16 @@ bool holdsBytes(const std::string& path, std::span<const uint8_t> bytes) {
     return held.size() == bytes.size() && std::memcmp(held.data(), bytes.data(), bytes.size()) == 0;
 }
 
-void makeFolders(const std::string& folder) {
+// Makes folder and the folders above it; a failure names target, the file to be written.
+void makeFolders(const std::string& folder, const std::string& target) {
     for (std::size_t at = 1; at <= folder.size(); ++at) {
         if (at != folder.size() && folder[at] != '/') continue;
         const std::string part = folder.substr(0, at);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) throw std::runtime_error(failure(part, errno));
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) throw std::runtime_error(failure(target, errno));
     }
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) throw std::runtime_error(failure(folder, errno));
-    if (!S_ISDIR(info.st_mode)) throw std::runtime_error(failure(folder, ENOTDIR));
+    if (::stat(folder.c_str(), &info) != 0) throw std::runtime_error(failure(target, errno));
+    if (!S_ISDIR(info.st_mode)) throw std::runtime_error(failure(target, ENOTDIR));
 }
 
 // Writes bytes to a new temporary file beside target; returns its path.
@@ -147,7 +148,7 @@ std::string exportsFolder() {
 }
 
 std::string writeExportFile(const std::string& folder, const std::string& fileName, std::span<const uint8_t> bytes) {
-    makeFolders(folder);
+    makeFolders(folder, folder + "/" + fileName);
     const std::size_t dot = fileName.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
     const std::string extension = stem.size() == fileName.size() ? std::string() : fileName.substr(dot);

@@ -38,6 +38,19 @@ public:
         }
         return answer;
     }
+    // The next folder dialog picks path; an empty path cancels, as does no queued answer.
+    void willChooseFolder(const QString& path) { folderAnswers.push_back(path); }
+    FileDialogAnswer GetFolder(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        FileDialogAnswer answer;
+        if (!folderAnswers.empty()) {
+            answer.path = folderAnswers.front();
+            folderAnswers.pop_front();
+            answer.accepted = !answer.path.isEmpty();
+        }
+        return answer;
+    }
+    std::deque<QString> folderAnswers;
     std::deque<QString> answers;
     std::deque<FileDialogAnswer> saveAnswers;
     std::vector<FileDialogRequest> requests;
