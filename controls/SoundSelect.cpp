@@ -1,8 +1,11 @@
 #include "SoundSelect.h"
 
+#include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QToolButton>
 
+#include "DrumKits.h"
 #include "Twips.h"
 #include "WaveResources.h"
 
@@ -30,6 +33,10 @@ SoundSelect::SoundSelect(QWidget* parent) : QWidget(parent) {
         connect(item, &QAction::triggered, this,
                 [this, item, key] { emit ClickSelect(RequestingTrack_, key, item->text(), true); });
     }
+    mnuKits_ = mnuBuiltIn_->addMenu("&Kits");
+    mnuKits_->setObjectName("mnuKits");
+    connect(mnuKits_, &QMenu::aboutToShow, this, &SoundSelect::RefreshKits);
+    RefreshKits();
     mnuBuiltIn_->addSeparator();
     QAction* mnuWAV = mnuBuiltIn_->addAction("Import WAV File ...");
     mnuWAV->setObjectName("mnuWAV");
@@ -57,6 +64,33 @@ QString SoundSelect::MarkedKey() const {
     for (QAction* item : mnuBuiltIn_->findChildren<QAction*>())
         if (item->isCheckable() && item->isChecked()) return item->objectName().mid(3);
     return QString();
+}
+
+void SoundSelect::RefreshKits() {
+    mnuKits_->clear();
+    const std::string home = QDir::homePath().toStdString();
+    const std::string data = qEnvironmentVariable("XDG_DATA_HOME").toStdString();
+    const DrumKitList list = FindDrumKits(DrumKitRoots(home, data));
+    for (const DrumKit& kit : list.kits) {
+        const QString kitName = QString::fromStdString(kit.name);
+        QMenu* menu = mnuKits_->addMenu(kitName);
+        const QString license = QString::fromStdString(kit.license);
+        for (const KitInstrument& instrument : kit.instruments) {
+            const QString name = QString::fromStdString(instrument.name);
+            QAction* item = menu->addAction(name);
+            item->setObjectName("mnuKitInstrument");
+            const QString path = QString::fromStdString(instrument.samplePath);
+            const QString caption = kitName + " - " + name;
+            connect(item, &QAction::triggered, this,
+                    [this, path, caption, license] { emit KitSelect(RequestingTrack_, path, caption, license); });
+        }
+    }
+    for (const std::string& error : list.errors) {
+        QAction* item = mnuKits_->addAction(QString::fromStdString(error));
+        item->setObjectName("mnuDamagedKit");
+        item->setEnabled(false);
+    }
+    if (mnuKits_->isEmpty()) mnuKits_->addAction("(no drum kits installed)")->setEnabled(false);
 }
 
 void SoundSelect::resizeEvent(QResizeEvent*) { Command1_->setGeometry(0, 0, width(), height()); }

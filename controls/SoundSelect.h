@@ -1,5 +1,6 @@
-// The instrument chooser: a pop-up menu of the built-in instruments in six families,
-// followed by "Import WAV File ...". A choice is reported with the strip that asked for the
+// The instrument chooser: a pop-up menu of the built-in instruments in six families, the
+// "Kits" the user has (sampled drum kits in the system's and the user's kit folders, read
+// each time the submenu opens), followed by "Import WAV File ..." A choice is reported with the strip that asked for the
 // menu; the chooser loads nothing itself.
 #pragma once
 
@@ -24,6 +25,11 @@ public:
     // The menu "&BuiltIn": one submenu per family, a separator, "Import WAV File ...", a
     // separator and "Shape...".
     QMenu* BuiltInMenu() const { return mnuBuiltIn_; }
+    // "Kits": one submenu per kit, listing its instruments; a damaged kit is a disabled
+    // entry that tells what is wrong.
+    QMenu* KitsMenu() const { return mnuKits_; }
+    // Fills "Kits" from the kit folders now (it does so itself whenever it opens).
+    void RefreshKits();
     // Marks the built-in instrument with this key as the current one (a check mark on its
     // item); an empty or unknown key marks none.
     void MarkCurrent(const QString& key);
@@ -38,6 +44,10 @@ signals:
     // with iBuiltIn false for a file to import.
     void ClickSelect(int16_t iRequestingTrack, const QString& strSoundSelect, const QString& strCaption,
                      bool iBuiltIn);
+    // A kit's instrument was chosen: its sample file, the layer's name (kit and
+    // instrument) and the kit's licence.
+    void KitSelect(int16_t iRequestingTrack, const QString& samplePath, const QString& caption,
+                   const QString& license);
     // "Shape..." was chosen for the requesting strip.
     void ShapeClick(int16_t iRequestingTrack);
 
@@ -47,6 +57,7 @@ protected:
 private:
     QToolButton* Command1_;
     QMenu* mnuBuiltIn_;
+    QMenu* mnuKits_;
     QAction* mnuShape_;
     int16_t RequestingTrack_ = 0;
 };

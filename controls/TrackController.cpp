@@ -12,6 +12,7 @@
 #include "ElidedLabel.h"
 #include "FileDialogPrompt.h"
 #include "ImportRefusal.h"
+#include "TrimmedImport.h"
 #include "MessagePrompt.h"
 #include "NewCheckBox.h"
 #include "SinglePrecision.h"
@@ -266,24 +267,7 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
                 const QString path = QDir::toNativeSeparators(answer.path);
                 settings.setValue("RecentPaths/LastImported", folderOf(path));
                 const QString name = QFileInfo(answer.path).fileName();
-
-                WaveImportResult result = ImportWaveFile(QDir::fromNativeSeparators(path).toStdString());
-                // The engine has the last word on the image, with the limit the window set.
-                if (result.status == WaveImportStatus::Accepted && verify_wavefile(result.image.data()) != MIXCORE_WAV_OK)
-                    result = WaveImportResult{};
-                if (result.status != WaveImportStatus::Accepted) {
-                    showWarning(QString::fromStdString(ImportRefusalText(result, name.toStdString())));
-                    return false;
-                }
-                rememberChoice();
-                ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
-                setLoaded(true);
-                TrackName_ = name;
-                showName();
-                setNameToolTip(path + kImportedSuffix);
-                emit TrackChange();
-                emit PatchChange(path, name, false);
-                return true;
+                return acceptImport(path, name, path + kImportedSuffix);
             }();
         } catch (const std::exception&) {
             accepted = false;
@@ -295,6 +279,50 @@ void TrackController::ClickSelect(const QString& strSoundSelect, const QString& 
     }
     setSelected(true);
     emit MadeSelected();
+}
+
+void TrackController::ClickKitSelect(const QString& samplePath, const QString& caption, const QString& license) {
+    const bool wasSelected = Selected_;
+    Selected_ = false;
+    bool accepted = false;
+    try {
+        QString tip = QDir::toNativeSeparators(samplePath) + kImportedSuffix;
+        if (!license.trimmed().isEmpty()) tip += "\nLicence: " + license.trimmed();
+        accepted = acceptImport(QDir::toNativeSeparators(samplePath), caption, tip);
+    } catch (const std::exception&) {
+        accepted = false;
+    }
+    if (!accepted) {
+        Selected_ = wasSelected;
+        return;
+    }
+    setSelected(true);
+    emit MadeSelected();
+}
+
+bool TrackController::acceptImport(const QString& path, const QString& name, const QString& toolTip) {
+    const QString fileName = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+    TrimmedImport imported = ImportWaveFileTrimmed(QDir::fromNativeSeparators(path).toStdString());
+    WaveImportResult& result = imported.result;
+    // The engine has the last word on the image, with the limit the window set.
+    if (result.status == WaveImportStatus::Accepted && verify_wavefile(result.image.data()) != MIXCORE_WAV_OK)
+        result = WaveImportResult{};
+    if (result.status != WaveImportStatus::Accepted) {
+        showWarning(QString::fromStdString(ImportRefusalText(result, fileName.toStdString())));
+        return false;
+    }
+    if (imported.trimmed)
+        showMessage(QString::fromStdString(
+            TrimmedImportText(fileName.toStdString(), kImportMaxDataBytes, result.image.size() > 22 ? result.image[22] : 1)));
+    rememberChoice();
+    ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(result.image);
+    setLoaded(true);
+    TrackName_ = name;
+    showName();
+    setNameToolTip(toolTip);
+    emit TrackChange();
+    emit PatchChange(path, name, false);
+    return true;
 }
 
 void TrackController::rememberChoice() {

@@ -76,6 +76,9 @@ public:
     // The instrument chosen in the instrument chooser: a built-in key and caption, or
     // iBuiltIn false to import a sound file through the file dialog.
     void ClickSelect(const QString& strSoundSelect, const QString& strCaption, bool iBuiltIn);
+    // A kit's instrument chosen in the chooser: its sample is imported as a file import
+    // does, the layer named caption, the kit's licence in its tooltip.
+    void ClickKitSelect(const QString& samplePath, const QString& caption, const QString& license);
     void Refresh() { update(); }
     // Puts back the instrument shown before the last accepted choice (name, tooltip, loaded
     // flag, imported image): the owner could not load the new sound after all.
@@ -156,6 +159,10 @@ private:
     void onMouseUp(Qt::MouseButton button);
     void applyMuteLook(bool muted);
     void importWaveFile();
+    // Imports the file at path (native separators), cutting a sound too long to import and
+    // telling the user so; shows it as name with toolTip. False, after telling the user
+    // why, when it cannot be imported.
+    bool acceptImport(const QString& path, const QString& name, const QString& toolTip);
     void setNameToolTip(const QString& text);
     void showMessage(const QString& text);
     void showWarning(const QString& text);

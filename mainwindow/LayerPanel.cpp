@@ -62,6 +62,10 @@ LayerPanel::LayerPanel(WindowHost& host, const LayerPanelControls& controls, QOb
     connect(mnuDeleteLayer_, &QAction::triggered, this, &LayerPanel::mnuDeleteLayer_Click);
 
     connect(controls_.SoundSelect1, &SoundSelect::ClickSelect, this, &LayerPanel::SoundSelect1_ClickSelect);
+    connect(controls_.SoundSelect1, &SoundSelect::KitSelect, this,
+            [this](int16_t track, const QString& path, const QString& caption, const QString& license) {
+                if (TrackController* strip = TC(track)) strip->ClickKitSelect(path, caption, license);
+            });
     Shaping_ = new ShapeCommand(host_, this);
     connect(controls_.SoundSelect1, &SoundSelect::ShapeClick, this, [this](int16_t Index) {
         TrackController* strip = TC(Index);

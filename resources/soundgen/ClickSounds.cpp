@@ -22,7 +22,7 @@ Buffer regular(Prng&)
 
 std::vector<SoundRecipe> clickSounds()
 {
-    return {{"ACCENT", accent, -0.2}, {"REGULAR", regular, -0.9}};
+    return {{"ACCENT", accent, {.peakDb = -0.2}}, {"REGULAR", regular, {.peakDb = -0.9}}};
 }
 
 }  // namespace soundgen

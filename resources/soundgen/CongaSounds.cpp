@@ -80,12 +80,14 @@ Buffer high2(Prng& rng)
 }
 Buffer low1(Prng& rng)
 {
-    return conga(rng, {.hz = 198, .glide = 0.08, .ring = 0.14, .bright = 0.5, .slap = 0.3,
-                       .slapDecay = 0.005, .length = 1.2});
+    // A heel-and-palm bass stroke: short, bright with the hand's slap, muted early.
+    return conga(rng, {.hz = 198, .glide = 0.08, .ring = 0.09, .bright = 0.9, .slap = 0.6,
+                       .slapDecay = 0.012, .length = 0.6, .dampAt = 0.3});
 }
 Buffer low2(Prng& rng)
 {
-    return conga(rng, {.hz = 172, .glide = 0.22, .ring = 0.17, .bright = 0.3, .slap = 0.15,
+    // The open tumba: a dark, long ring that bends down as the big head relaxes.
+    return conga(rng, {.hz = 172, .glide = 0.3, .ring = 0.16, .bright = 0.2, .slap = 0.1,
                        .slapDecay = 0.004, .length = 1.4});
 }
 Buffer mid(Prng& rng)

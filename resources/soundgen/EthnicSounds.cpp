@@ -57,12 +57,15 @@ Buffer bataSlap(Prng& rng)
 
 Buffer bataTone(Prng& rng)
 {
-    Buffer out = silence(0.9);
+    // The open tone of the big head, with the small head on the other end answering at
+    // its own higher pitch: the hourglass drum's double voice.
+    Buffer out = silence(0.6);
     addModes(out, {212, 0.1, 0.02},
-             {{m01, 1.0, 0.11}, {m11, 0.5, 0.07}, {m21, 0.45, 0.05}, {m02, 0.2, 0.04},
-              {m31, 0.25, 0.035}, {m12, 0.1, 0.03}},
+             {{m01, 1.0, 0.07}, {m11, 0.8, 0.05}, {m21, 0.7, 0.04}, {m02, 0.3, 0.03},
+              {m31, 0.45, 0.03}, {m12, 0.2, 0.025}},
              0.8);
-    mix(out, handNoise(out.size(), rng, 2000, 0.006), 0.35);
+    addModes(out, {352, 0.05, 0.02}, {{m01, 0.45, 0.05}, {m11, 0.25, 0.03}}, 0.8);
+    mix(out, handNoise(out.size(), rng, 2000, 0.012), 0.7);
     return out;
 }
 
@@ -91,10 +94,10 @@ Buffer tablaMuted(Prng& rng)
 {
     Buffer out = silence(0.2);
     addModes(out, {520, 0.04, 0.006},
-             {{1.0, 0.7, 0.02}, {2.0, 0.5, 0.015}, {3.0, 0.3, 0.01}, {m11, 0.3, 0.008}}, 0.8);
-    mix(out, noiseBurst(out.size(), rng, {Biquad::bandpass(3500, 1.0)}, {.attack = 0.0002, .decay = 0.004}),
-        0.7);
-    mix(out, noiseBurst(out.size(), rng, {Biquad::lowpass(800, 0.7)}, {.attack = 0.0004, .decay = 0.008}),
+             {{1.0, 0.7, 0.03}, {2.0, 0.5, 0.022}, {3.0, 0.3, 0.014}, {m11, 0.3, 0.01}}, 0.8);
+    mix(out, noiseBurst(out.size(), rng, {Biquad::bandpass(3500, 1.0)}, {.attack = 0.0004, .decay = 0.006}),
+        0.3);
+    mix(out, noiseBurst(out.size(), rng, {Biquad::lowpass(800, 0.7)}, {.attack = 0.0006, .decay = 0.012}),
         0.4);
     damp(out, 0.1, 0.03);
     return out;
@@ -103,16 +106,16 @@ Buffer tablaMuted(Prng& rng)
 // The finger leaves the loaded head free to ring in near-harmonic overtones.
 Buffer tablaOpen(Prng& rng)
 {
-    Buffer out = silence(1.6);
+    Buffer out = silence(0.9);
     const Pitch pitch{294, 0.015, 0.02};
     addModes(out, pitch,
-             {{1.0, 0.45, 0.30}, {2.0, 1.0, 0.34}, {3.0, 0.75, 0.26}, {4.0, 0.45, 0.2},
-              {5.0, 0.3, 0.14}, {6.0, 0.12, 0.1}},
+             {{1.0, 0.45, 0.14}, {2.0, 1.0, 0.16}, {3.0, 0.75, 0.12}, {4.0, 0.45, 0.1},
+              {5.0, 0.3, 0.08}, {6.0, 0.12, 0.06}},
              0.5);
     addModes(out, pitch, {{m11, 0.3, 0.015}, {m21, 0.25, 0.012}, {3.6, 0.2, 0.01}}, 0.5);
     mix(out, noiseBurst(out.size(), rng, {Biquad::bandpass(4000, 1.0)}, {.attack = 0.0002, .decay = 0.003}),
         0.35);
-    damp(out, 1.25, 0.35);
+    damp(out, 0.6, 0.2);
     return out;
 }
 
@@ -133,12 +136,14 @@ Buffer uduFinger(Prng& rng)
 Buffer uduTone(Prng& rng)
 {
     Buffer out = silence(1.0);
-    const Pitch bloop{96, -0.35, 0.045};
-    addModes(out, bloop, {{1.0, 1.0, 0.15}, {2.0, 0.12, 0.08}, {3.0, 0.04, 0.05}}, 1.0);
-    Buffer air = noiseBurst(out.size(), rng, {Biquad::lowpass(380, 0.7)},
+    const Pitch bloop{170, -0.35, 0.045};
+    addModes(out, bloop, {{1.0, 1.0, 0.15}, {2.0, 0.4, 0.08}, {3.0, 0.2, 0.05}}, 1.0);
+    // The clay answers the pumped air.
+    addModes(out, {620, 0.0, 0.01}, {{1.0, 0.25, 0.04}, {1.71, 0.15, 0.025}}, 1.0);
+    Buffer air = noiseBurst(out.size(), rng, {Biquad::lowpass(600, 0.7)},
                             {.attack = 0.004, .decay = 0.03});
-    mix(out, air, 0.5);
-    mix(out, handNoise(out.size(), rng, 900, 0.006), 0.25);
+    mix(out, air, 0.4);
+    mix(out, handNoise(out.size(), rng, 1200, 0.008), 0.5);
     damp(out, 0.8, 0.2);
     return out;
 }

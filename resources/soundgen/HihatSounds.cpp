@@ -68,8 +68,9 @@ Buffer closed3(Prng& rng)
 }
 Buffer closed4(Prng& rng)
 {
-    return hat(rng, {.base = 300, .centre = 10000, .q = 0.7, .cut = 7000, .noise = 0.8,
-                     .env = {.attack = 0.0015, .decay = 0.045}, .length = 0.35});
+    // A thick, dark pair: more metal than air, lower and shorter.
+    return hat(rng, {.base = 255, .centre = 5600, .q = 1.4, .cut = 4200, .noise = 0.25,
+                     .env = {.attack = 0.0008, .decay = 0.03}, .length = 0.3, .stick = 0.2});
 }
 Buffer closed5(Prng& rng)
 {

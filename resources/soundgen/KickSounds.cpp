@@ -49,14 +49,14 @@ Buffer kick1(Prng& rng)
 Buffer kick2(Prng& rng)
 {
     return kick(rng, {.hz = 55, .drop = 2.2, .dropTime = 0.02,
-                      .body = {.attack = 0.0004, .decay = 0.085, .hold = 0.03}, .click = 0.25,
-                      .clickHz = 3000, .drive = 2.0, .length = 0.9});
+                      .body = {.attack = 0.0004, .decay = 0.065, .hold = 0.01}, .click = 0.35,
+                      .clickHz = 3000, .drive = 1.3, .length = 0.7});
 }
 Buffer kick3(Prng& rng)
 {
     return kick(rng, {.hz = 51, .drop = 1.4, .dropTime = 0.04,
-                      .body = {.attack = 0.0006, .decay = 0.3, .hold = 0.05}, .click = 0.1,
-                      .clickHz = 2500, .drive = 1.0, .length = 1.5, .dampAt = 1.15});
+                      .body = {.attack = 0.0006, .decay = 0.085, .hold = 0.005}, .click = 0.3,
+                      .clickHz = 2500, .drive = 1.0, .length = 0.9, .dampAt = 0.55});
 }
 Buffer kick4(Prng& rng)
 {
@@ -70,14 +70,15 @@ Buffer kick4(Prng& rng)
 Buffer kick5(Prng& rng)
 {
     return kick(rng, {.hz = 52, .drop = 4.0, .dropTime = 0.018,
-                      .body = {.attack = 0.0004, .decay = 0.12, .hold = 0.06}, .click = 0.3,
-                      .clickHz = 3500, .drive = 3.5, .length = 1.5, .dampAt = 1.15});
+                      .body = {.attack = 0.0004, .decay = 0.07, .hold = 0.005}, .click = 0.4,
+                      .clickHz = 3500, .drive = 1.4, .length = 0.9, .dampAt = 0.55});
 }
 Buffer kick6(Prng& rng)
 {
-    return kick(rng, {.hz = 40, .drop = 0.4, .dropTime = 0.04,
-                      .body = {.attack = 0.005, .decay = 0.25, .hold = 0.08}, .click = 0.05,
-                      .clickHz = 1500, .drive = 1.0, .length = 1.5, .dampAt = 1.15});
+    return kick(rng, {.hz = 52, .drop = 0.6, .dropTime = 0.03,
+                      .body = {.attack = 0.002, .decay = 0.09, .hold = 0.005}, .click = 0.35,
+                      .clickHz = 1800, .drive = 1.2, .length = 0.9, .thump = 0.6,
+                      .dampAt = 0.55});
 }
 Buffer kick7(Prng& rng)
 {
@@ -87,9 +88,9 @@ Buffer kick7(Prng& rng)
 }
 Buffer kick8(Prng& rng)
 {
-    return kick(rng, {.hz = 36, .drop = 3.5, .dropTime = 0.09,
-                      .body = {.attack = 0.0005, .decay = 0.45, .hold = 0.1}, .click = 0.2,
-                      .clickHz = 3000, .drive = 2.5, .length = 1.5, .dampAt = 1.15});
+    return kick(rng, {.hz = 42, .drop = 3.5, .dropTime = 0.06,
+                      .body = {.attack = 0.0005, .decay = 0.08, .hold = 0.0}, .click = 0.4,
+                      .clickHz = 3000, .drive = 1.2, .length = 0.9, .dampAt = 0.55});
 }
 
 }  // namespace

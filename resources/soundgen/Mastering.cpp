@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DetMath.h"
+#include "Loudness.h"
 
 namespace soundgen {
 namespace {
@@ -63,11 +64,28 @@ void removeMean(Buffer& b)
         b[i] -= c * env[i];
 }
 
+// Scales to the wanted loudness, or less where the peak would pass its ceiling.
+void scaleToLevel(Buffer& b, const Level& level)
+{
+    const double ceiling = dbToGain(level.peakDb);
+    if (level.loudnessLufs == 0.0) {
+        scaleToPeak(b, ceiling);
+        return;
+    }
+    const double peak = peakOf(b);
+    if (peak <= 0.0)
+        return;
+    double gain = dbToGain(level.loudnessLufs - momentaryLoudnessMax(b));
+    gain = std::min(gain, ceiling / peak);
+    for (double& v : b)
+        v *= gain;
+}
+
 }  // namespace
 
-std::vector<int16_t> master(Buffer sound, double peakDb, MasteringReport* report)
+std::vector<int16_t> master(Buffer sound, Level level, MasteringReport* report)
 {
-    const double target = dbToGain(peakDb);
+    const double target = dbToGain(level.peakDb);
     blockDc(sound);
     scaleToPeak(sound, target);
 
@@ -96,7 +114,7 @@ std::vector<int16_t> master(Buffer sound, double peakDb, MasteringReport* report
     }
 
     removeMean(sound);
-    scaleToPeak(sound, target);
+    scaleToLevel(sound, level);
 
     std::vector<int16_t> pcm(sound.size());
     for (size_t i = 0; i < sound.size(); ++i) {

@@ -29,28 +29,28 @@ Buffer block(Prng& rng)
 
 Buffer woodblock(Prng& rng)
 {
-    Buffer out = silence(0.3);
-    addModes(out, {735, 0.03, 0.004}, {{1.0, 1.0, 0.05}, {2.32, 0.4, 0.025}, {3.84, 0.2, 0.012}}, 0.8);
-    mix(out, tick(out.size(), rng, 2500, 0.002), 0.35);
+    Buffer out = silence(0.25);
+    addModes(out, {1500, 0.03, 0.004}, {{1.0, 1.0, 0.036}, {2.32, 0.45, 0.02}, {3.84, 0.25, 0.01}}, 0.8);
+    mix(out, tick(out.size(), rng, 3500, 0.002), 0.45);
     return out;
 }
 
 // Hands meeting a few times within 30 ms, then the room.
 Buffer clap(Prng& rng)
 {
-    Buffer out = silence(0.5);
+    Buffer out = silence(0.35);
     const double starts[] = {0.0, 0.0095, 0.0185, 0.029};
     const double levels[] = {0.75, 0.85, 0.7, 1.0};
     for (int i = 0; i < 4; ++i) {
         const bool last = i == 3;
-        Buffer burst = noiseBurst(samplesFor(last ? 0.45 : 0.03), rng,
+        Buffer burst = noiseBurst(samplesFor(last ? 0.3 : 0.03), rng,
                                   {Biquad::bandpass(1150, 1.1), Biquad::highpass(650, 0.7)},
                                   {.attack = 0.0003, .decay = last ? 0.006 : 0.004});
         mix(out, burst, levels[i], samplesFor(starts[i]));
     }
     mix(out,
-        noiseBurst(samplesFor(0.45), rng, {Biquad::bandpass(1050, 0.7)},
-                   {.attack = 0.002, .decay = 0.09}),
+        noiseBurst(samplesFor(0.3), rng, {Biquad::bandpass(1050, 0.7)},
+                   {.attack = 0.002, .decay = 0.042}),
         0.35, samplesFor(0.029));
     return out;
 }
@@ -91,7 +91,13 @@ Buffer tom(Prng& rng, double hz, double ring, double length)
 }
 
 Buffer lowTom(Prng& rng) { return tom(rng, 98, 0.22, 1.2); }
-Buffer midTom(Prng& rng) { return tom(rng, 146, 0.18, 1.0); }
+// The stick's crack and a deep body that rings long: a tom, not a hand drum.
+Buffer midTom(Prng& rng)
+{
+    Buffer out = tom(rng, 140, 0.3, 1.4);
+    mix(out, tick(out.size(), rng, 2200, 0.006), 0.45);
+    return out;
+}
 
 // Beads hitting the shell: sparse impulses whose rate and strength follow the shake,
 // through the resonance of the body.
@@ -100,8 +106,8 @@ Buffer beads(Prng& rng, double length, const Envelope& rate, double peakRate, do
 {
     const size_t n = samplesFor(length);
     Buffer out(n, 0.0);
-    out[0] = 1.0;  // the first bead strikes as the hand starts moving
-    for (size_t i = 1; i < n; ++i) {
+    out[1] = 1.0;  // the first bead strikes as the hand starts moving, from silence
+    for (size_t i = 2; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double activity = rate.at(t);
         if (rng.unit() < activity * peakRate / kRate)
@@ -115,39 +121,35 @@ Buffer beads(Prng& rng, double length, const Envelope& rate, double peakRate, do
 
 Buffer maracas(Prng& rng)
 {
-    return beads(rng, 0.25, {.attack = 0.006, .decay = 0.035, .hold = 0.01}, 9000, 5600, 1.2, 2500);
+    return beads(rng, 0.2, {.attack = 0.006, .decay = 0.025, .hold = 0.01}, 9000, 8500, 1.0, 4000);
 }
 
 Buffer shaker(Prng& rng)
 {
     // The beads slide along the egg, then strike its far end together.
-    Buffer out = beads(rng, 0.4, {.attack = 0.03, .decay = 0.03, .hold = 0.02}, 14000, 3600, 0.8, 1500);
-    mix(out, beads(rng, 0.3, {.attack = 0.002, .decay = 0.03}, 30000, 4200, 1.0, 1800), 1.6,
-        samplesFor(0.065));
+    Buffer out = beads(rng, 0.2, {.attack = 0.015, .decay = 0.02, .hold = 0.01}, 14000, 7500, 0.8, 3000);
+    mix(out, beads(rng, 0.17, {.attack = 0.002, .decay = 0.022}, 30000, 8000, 1.0, 3500), 1.6,
+        samplesFor(0.03));
     return out;
 }
 
-// Jingle pairs, each a few inharmonic partials, struck in quick succession, and the head.
+// Jingle pairs clashing: each clash is a burst of noise through the broad resonance of
+// the thin metal, many of them in quick succession, then the rattle settles; and the head.
 Buffer tambourine(Prng& rng)
 {
-    const size_t n = samplesFor(0.9);
+    const size_t n = samplesFor(0.45);
     Buffer out(n, 0.0);
-    for (int j = 0; j < 10; ++j) {
-        const double start = rng.range(0.0, 0.025);
-        const double f = rng.range(2900, 5200);
-        const double ring = rng.range(0.06, 0.2);
-        Buffer jingle(n - samplesFor(start), 0.0);
-        addModes(jingle, {f, 0.0, 0.01},
-                 {{1.0, 1.0, ring}, {1.47, 0.8, 0.8 * ring}, {2.09, 0.6, 0.6 * ring},
-                  {2.71, 0.4, 0.5 * ring}},
-                 0.12);
-        mix(jingle,
-            noiseBurst(jingle.size(), rng, {Biquad::highpass(5000, 0.7)}, {.attack = 0.0002, .decay = 0.003}),
-            0.15);
-        mix(out, jingle, 1.0, samplesFor(start));
+    for (int j = 0; j < 16; ++j) {
+        const double start = rng.range(0.0, 0.035);
+        const double f = rng.range(5500, 11000);
+        const double ring = rng.range(0.035, 0.06);
+        mix(out,
+            noiseBurst(n - samplesFor(start), rng, {Biquad::bandpass(f, 24.0), Biquad::highpass(3000, 0.7)},
+                       {.attack = 0.0003, .decay = ring}),
+            1.0, samplesFor(start));
     }
-    addModes(out, {280, 0.1, 0.01}, {{1.0, 0.25, 0.03}, {m11, 0.1, 0.02}}, 1.0);
-    damp(out, 0.7, 0.2);
+    addModes(out, {280, 0.1, 0.01}, {{1.0, 0.06, 0.03}, {m11, 0.03, 0.02}}, 1.0);
+    damp(out, 0.3, 0.1);
     return out;
 }
 
@@ -169,7 +171,7 @@ Buffer timbaleLow(Prng& rng) { return timbale(rng, 370, 1900); }
 // A pea whistle: the pea chops the air at about 28 Hz, shaking pitch and level.
 Buffer whistle(Prng& rng)
 {
-    const double length = 0.55;
+    const double length = 0.26;
     const size_t n = samplesFor(length);
     Buffer out(n, 0.0);
     double phase = 0.0;
@@ -184,8 +186,8 @@ Buffer whistle(Prng& rng)
         phase -= std::floor(phase);
     }
     mix(out, noiseBurst(n, rng, {Biquad::bandpass(2650, 4.0)}, {.attack = 0.0, .decay = 1e9}), 0.6);
-    shape(out, {.attack = 0.012, .decay = 1e9});
-    damp(out, length - 0.05, 0.05);
+    // A short blast: the breath holds, then stops.
+    shape(out, {.attack = 0.012, .decay = 0.022, .hold = 0.065});
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mastering.h"
 #include "SynthKit.h"
 
 namespace soundgen {
@@ -12,7 +13,7 @@ namespace soundgen {
 struct SoundRecipe {
     std::string_view name;
     Buffer (*make)(Prng& rng);
-    double peakDb = -0.5;
+    Level level = {.loudnessLufs = kKitLoudnessLufs};
 };
 
 std::vector<SoundRecipe> congaSounds();

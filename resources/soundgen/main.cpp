@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     for (const soundgen::SoundRecipe& r : recipes) {
         soundgen::Prng rng(soundgen::seedFor(r.name));
         soundgen::MasteringReport report;
-        std::vector<int16_t> pcm = soundgen::master(r.make(rng), r.peakDb, &report);
+        std::vector<int16_t> pcm = soundgen::master(r.make(rng), r.level, &report);
         if (report.cutLevelDb > -50.0)
             std::fprintf(stderr, "soundgen: note: %.*s is cut at %.0f dBFS\n",
                          static_cast<int>(r.name.size()), r.name.data(), report.cutLevelDb);

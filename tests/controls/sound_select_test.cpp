@@ -1,6 +1,9 @@
 // The instrument chooser: families in menu order, keys reported for captions, the import
 // entry, and the strip that asked for the menu.
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,19 +33,70 @@ private slots:
         int items = 0;
         const QList<QAction*> top = chooser.BuiltInMenu()->actions();
         for (QAction* action : top)
-            if (action->menu()) {
+            if (action->menu() && action->menu() != chooser.KitsMenu()) {
                 families << action->text();
                 items += int(action->menu()->actions().size());
             }
         QCOMPARE(families, (QStringList{"Conga Drums", "Ethnic Percussion", "Hihats", "Kick Drums",
                                         "Misc. Percussion", "Snare Drums"}));
         QCOMPARE(items, 62);
-        // Under the instruments: the import, then the layer's shape.
+        // Under the instruments the kits, then the import, then the layer's shape.
+        QCOMPARE(top[top.size() - 5], chooser.KitsMenu()->menuAction());
         QVERIFY(top[top.size() - 4]->isSeparator());
         QCOMPARE(top[top.size() - 3]->text(), QString("Import WAV File ..."));
         QVERIFY(top[top.size() - 2]->isSeparator());
         QCOMPARE(top.last(), chooser.mnuShape());
         QCOMPARE(top.last()->text(), QString("&Shape..."));
+    }
+
+    // The user's own kit folder is read when "Kits" opens; a kit's instrument reports its
+    // sample, its layer name and the kit's licence; a damaged kit is one disabled entry.
+    void kitsListTheUsersKits() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", QByteArray());
+        QDir().mkpath(home.filePath(".hydrogen/data/drumkits/tiny"));
+        QDir().mkpath(home.filePath(".local/share/hydrogen/data/drumkits/broken"));
+        auto write = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write(home.filePath(".hydrogen/data/drumkits/tiny/drumkit.xml"),
+              "<drumkit_info><name>Tiny Kit</name><license>CC0</license><instrumentList>"
+              "<instrument><name>Kick</name><layer><filename>kick.flac</filename></layer></instrument>"
+              "</instrumentList></drumkit_info>");
+        write(home.filePath(".hydrogen/data/drumkits/tiny/kick.flac"), "");
+        write(home.filePath(".local/share/hydrogen/data/drumkits/broken/drumkit.xml"), "<drumkit_info><name>");
+
+        SoundSelect chooser;
+        QWidget form;
+        QSignalSpy kit(&chooser, &SoundSelect::KitSelect);
+        chooser.PopMenus(2, &form, 0, 0, 3000);
+        emit chooser.KitsMenu()->aboutToShow();
+        QAction* kick = nullptr;
+        int damaged = 0;
+        for (QAction* a : chooser.KitsMenu()->actions()) {
+            if (a->menu() && a->text() == "Tiny Kit") kick = findItem(a->menu(), "Kick");
+            if (a->objectName() == "mnuDamagedKit") {
+                ++damaged;
+                QVERIFY(!a->isEnabled());
+                QVERIFY(a->text().contains("broken/drumkit.xml cannot be used"));
+            }
+        }
+        QCOMPARE(damaged, 1);
+        QVERIFY(kick);
+        kick->trigger();
+        chooser.BuiltInMenu()->close();
+        QCOMPARE(kit.size(), 1);
+        QCOMPARE(kit[0][0].value<int16_t>(), int16_t(2));
+        QCOMPARE(kit[0][1].toString(), home.filePath(".hydrogen/data/drumkits/tiny/kick.flac"));
+        QCOMPARE(kit[0][2].toString(), QString("Tiny Kit - Kick"));
+        QCOMPARE(kit[0][3].toString(), QString("CC0"));
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
     }
 
     void shapeReportsTheRequestingStrip() {

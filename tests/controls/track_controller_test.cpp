@@ -11,6 +11,7 @@
 
 #include "ElidedLabel.h"
 #include "PromptDoubles.h"
+#include "TrimmedImport.h"
 #include "SoundFixtures.h"
 #include "NewCheckBox.h"
 #include "Slider.h"
@@ -192,9 +193,6 @@ private slots:
     void importRefusals_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("too long") << "loop.wav"
-                                  << "\"loop.wav\" is too long to import.\nOnce converted it would last longer than "
-                                     "5.6 seconds, the most an imported sound can last.";
         QTest::newRow("not a sound") << "notes.wav"
                                      << "\"notes.wav\" is not a sound file that can be read.\nPlease select a "
                                         "different file or built-in instrument.";
@@ -204,10 +202,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = QDir::toNativeSeparators(dir.filePath(name));
-        if (name == "loop.wav")
-            writeBytes(path.toStdString(), makeWaveOfDataSize(kImportMaxDataBytes + 2));
-        else
-            writeBytes(path.toStdString(), std::vector<uint8_t>{'n', 'o', 't', 'e', 's'});
+        writeBytes(path.toStdString(), std::vector<uint8_t>{'n', 'o', 't', 'e', 's'});
 
         TrackController strip;
         ScriptedDialogs dialogs;
@@ -236,6 +231,42 @@ private slots:
         QVERIFY(!strip.ImportedImage());
         QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("RecentPaths/LastImported").toString(),
                  QDir::toNativeSeparators(dir.path()) + QDir::separator());
+    }
+
+    // A sound too long to import whole is cut to the limit with a fade, and the user told
+    // once; chosen from a kit, the layer is named after kit and instrument and its tooltip
+    // carries the kit's licence.
+    void longSoundsAreCutAndKitSamplesNamedAfterTheirKit() {
+        QTemporaryDir dir;
+        const QString path = QDir::toNativeSeparators(dir.filePath("loop.wav"));
+        writeBytes(path.toStdString(), makeWaveOfDataSize(kImportMaxDataBytes + 2));
+        TrackController strip;
+        ScriptedDialogs dialogs;
+        ScriptedMessages messages;
+        strip.setCD1(&dialogs);
+        strip.setMessagePrompt(&messages);
+        dialogs.willOpen(path);
+        strip.ClickSelect("", "", false);
+        QCOMPARE(messages.texts, std::vector<std::string>{TrimmedImportText("loop.wav", kImportMaxDataBytes, 1)});
+        QVERIFY(messages.texts[0].find("5.6 seconds") != std::string::npos);
+        QVERIFY(strip.ImportedImage());
+        QCOMPARE(strip.ImportedImage()->size(), size_t(44 + kImportMaxDataBytes));
+        QCOMPARE(strip.TrackName(), QString("loop.wav"));
+
+        EventLog log(strip);
+        strip.ClickKitSelect(path, "Tiny Kit - Long Ride", "CC0");
+        QCOMPARE(messages.texts.size(), size_t(2));
+        QCOMPARE(log.take(), (QStringList{"TrackChange sel=0 mut=0",
+                                          QString("PatchChange(%1,Tiny Kit - Long Ride,0) sel=0 mut=0").arg(path),
+                                          "MadeSelected sel=0 mut=0", "MadeSelected sel=1 mut=0"}));
+        QCOMPARE(strip.TrackName(), QString("Tiny Kit - Long Ride"));
+        QCOMPARE(strip.NameToolTip(), path + " [imported WAV file]\nLicence: CC0");
+
+        // A kit sample that cannot be read is refused as a file is, and nothing changes.
+        strip.ClickKitSelect(dir.filePath("gone.flac"), "Tiny Kit - Gone", "CC0");
+        QCOMPARE(messages.texts.size(), size_t(3));
+        QCOMPARE(messages.buttons.back(), MessageButtons::OKWarning);
+        QCOMPARE(strip.TrackName(), QString("Tiny Kit - Long Ride"));
     }
 
     void cancelledImportChangesNothing() {

@@ -5,6 +5,8 @@
 #include <complex>
 
 #include "Fft.h"
+#include "Filters.h"
+#include "Loudness.h"
 #include "WaveResources.h"
 
 namespace soundcheck {
@@ -20,6 +22,14 @@ std::vector<Complex> transform(std::span<const int16_t> s, size_t size)
         data[i] = s[i] / 32768.0;
     soundgen::Fft(size).forward(data);
     return data;
+}
+
+soundgen::Buffer asBuffer(std::span<const int16_t> s)
+{
+    soundgen::Buffer b(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        b[i] = s[i] / 32768.0;
+    return b;
 }
 
 }  // namespace
@@ -121,6 +131,90 @@ double decaySeconds(std::span<const int16_t> s, double db)
         if (rms[i] >= threshold)
             last = i;
     return static_cast<double>((last + 1) * window) / kRate;
+}
+
+double loudnessLufs(std::span<const int16_t> s) { return soundgen::momentaryLoudnessMax(asBuffer(s)); }
+
+double peakToLoudnessDb(std::span<const int16_t> s) { return peakDbfs(s) - loudnessLufs(s); }
+
+double highPassLossDb(std::span<const int16_t> s, double hz)
+{
+    soundgen::Buffer b = asBuffer(s);
+    const double before = soundgen::momentaryLoudnessMax(b);
+    soundgen::Biquad filter = soundgen::Biquad::highpass(hz, 0.7071);
+    for (double& v : b)
+        v = filter.process(v);
+    return before - soundgen::momentaryLoudnessMax(b);
+}
+
+double flatnessDb(std::span<const int16_t> s, double lo, double hi)
+{
+    const std::vector<double> p = powerSpectrum(s);
+    double logSum = 0.0;
+    double sum = 0.0;
+    int count = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const double hz = k * binHz();
+        if (hz < lo || hz > hi)
+            continue;
+        logSum += std::log(std::max(p[k], 1e-30));
+        sum += p[k];
+        ++count;
+    }
+    if (count == 0 || sum <= 0.0)
+        return -300.0;
+    return 10.0 * (logSum / count - std::log(sum / count)) / std::log(10.0);
+}
+
+namespace {
+
+std::vector<double> thirdOctaveLevelsDb(std::span<const int16_t> s)
+{
+    const std::vector<double> p = powerSpectrum(s);
+    double total = 0.0;
+    for (double v : p)
+        total += v;
+    std::vector<double> levels;
+    for (int band = -15; band <= 9; ++band) {  // 50 Hz .. 16 kHz around 1 kHz
+        const double centre = 1000.0 * std::pow(2.0, band / 3.0);
+        const double lo = centre / std::pow(2.0, 1.0 / 6.0);
+        const double hi = centre * std::pow(2.0, 1.0 / 6.0);
+        double sum = 0.0;
+        for (size_t k = 0; k < p.size(); ++k)
+            if (k * binHz() >= lo && k * binHz() < hi)
+                sum += p[k];
+        levels.push_back(std::max(10.0 * std::log10(std::max(sum, 1e-30) / total), -60.0));
+    }
+    return levels;
+}
+
+}  // namespace
+
+double spectralDistanceDb(std::span<const int16_t> a, std::span<const int16_t> b)
+{
+    const std::vector<double> x = thirdOctaveLevelsDb(a);
+    const std::vector<double> y = thirdOctaveLevelsDb(b);
+    double sum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+        sum += (x[i] - y[i]) * (x[i] - y[i]);
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+double loudestMomentSeconds(std::span<const int16_t> s)
+{
+    constexpr size_t window = 220;
+    double best = -1.0;
+    size_t bestAt = 0;
+    for (size_t at = 0; at + window <= s.size(); at += window / 4) {
+        double sum = 0.0;
+        for (size_t i = at; i < at + window; ++i)
+            sum += static_cast<double>(s[i]) * s[i];
+        if (sum > best) {
+            best = sum;
+            bestAt = at;
+        }
+    }
+    return static_cast<double>(bestAt + window / 2) / kRate;
 }
 
 double fundamentalHz(std::span<const int16_t> s, double lo, double hi)

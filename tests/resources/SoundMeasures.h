@@ -30,6 +30,23 @@ double energyShareBelow(std::span<const int16_t> s, double hz);
 // Time from the start until the level (RMS over 5 ms) has fallen db below its peak.
 double decaySeconds(std::span<const int16_t> s, double db);
 
+// Loudness as broadcasting measures it (K-weighted, loudest 400 ms window), in LUFS, and
+// how far the sample peak stands above it: dense sounds sit near 6 dB, real kicks 13-23.
+double loudnessLufs(std::span<const int16_t> s);
+double peakToLoudnessDb(std::span<const int16_t> s);
+// How much quieter the sound gets through a 150 Hz high-pass (a small speaker), in dB.
+double highPassLossDb(std::span<const int16_t> s, double hz);
+// Spectral flatness between lo and hi Hz in dB: 0 for white noise, far below for tones.
+double flatnessDb(std::span<const int16_t> s, double lo, double hi);
+
+// How far apart two sounds are in spectrum: the RMS difference, in dB, of their third-
+// octave band levels from 50 Hz to 16 kHz, each relative to the sound's total power and
+// floored 60 dB below it. Different hats lie tens of dB apart, a copy near 0.
+double spectralDistanceDb(std::span<const int16_t> a, std::span<const int16_t> b);
+
+// Time of the loudest 5 ms of the sound, in seconds.
+double loudestMomentSeconds(std::span<const int16_t> s);
+
 // The strongest spectral peak between lo and hi Hz, measured after the attack.
 double fundamentalHz(std::span<const int16_t> s, double lo, double hi);
 

@@ -77,8 +77,10 @@ TEST_P(EverySound, IsCleanLoudAndShapedLikeAStroke)
 {
     const std::vector<int16_t> s = samplesOf(GetParam());
     ASSERT_FALSE(s.empty());
+    // Instruments are set by loudness (their peaks checked with the kit's balance), the
+    // clicks by peak.
     const double peak = peakDbfs(s);
-    EXPECT_GE(peak, -1.0);
+    EXPECT_GE(peak, GetParam() == "ACCENT" || GetParam() == "REGULAR" ? -1.0 : -24.0);
     EXPECT_LE(peak, -0.1);  // also rules out clipped samples
     EXPECT_LT(std::abs(meanOfFullScale(s)), 1e-3);
     EXPECT_LE(firstSampleAbove(s, -40.0), static_cast<size_t>(0.002 * kRate)) << "silent lead-in";
