@@ -218,6 +218,56 @@ MIXCORE_API float output_scale(void);
 MIXCORE_API void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                   int16_t bytes_per_sample, int32_t part, float scale);
 
+/* ---- JACK output ---------------------------------------------------------------------- */
+
+/* The loop as the JACK client "Tabulon" with ports out_L, out_R and midi_out, following the
+ * JACK transport: the host's bar 1, beat 1 is the loop's start, its tempo is followed
+ * between 80 and 160 beats per minute and folded by 2 into that range from 40 and up to
+ * 320, beyond which (or without a tempo) the loop keeps its own. Separate from play_start:
+ * the caller hands over the loop as played and the client plays it in the server's thread. */
+
+/* One MIDI message of the loop, at its place in beats from the loop's start. */
+typedef struct mixcore_midi_event {
+    double beat;
+    uint8_t size;
+    uint8_t bytes[3];
+} mixcore_midi_event;
+
+typedef struct mixcore_jack_status {
+    int32_t open;         /* a client is open */
+    int32_t server_lost;  /* the server went away; close and open again once one runs */
+    int32_t playing;      /* the loop sounded in the last period */
+    uint64_t xruns;
+    double beat;   /* the loop's phase at the last period, in beats */
+    double tempo;  /* the loop's tempo in beats per minute */
+    double fold;   /* loop beats per host beat: 2, 1 or 0.5; 0 at the rhythm's own tempo */
+} mixcore_jack_status;
+
+/* Opens the client on the running server (JACK_DEFAULT_SERVER names it), never starting
+ * one; with connect_automatically, connects the audio to the first two physical playback
+ * ports. 0 when open (or already open); 1 when it could not be opened: jackout_error
+ * tells why. */
+MIXCORE_API int32_t jackout_open(int32_t connect_automatically);
+/* Closes the client; all its loops are released. */
+MIXCORE_API void jackout_close(void);
+/* The server's frames per second, 0 when no client is open. */
+MIXCORE_API int32_t jackout_sample_rate(void);
+/* Hands a loop over: `frames` frames of interleaved stereo 16-bit values at 44100 Hz (one
+ * pass as played), `beats` beats long, at the rhythm's own tempo own_bpm, with its MIDI
+ * messages in beat order. Resampled to the server's rate on the caller's thread; the client
+ * takes it over at its current phase within one period. 0, or 1 when no client is open or
+ * the loop is empty. */
+MIXCORE_API int32_t jackout_set_loop(const int16_t* values, int32_t frames, double beats, double own_bpm,
+                                         const mixcore_midi_event* events, int32_t count);
+/* Following the transport (on by default): plays while it rolls; keep_looping_when_stopped
+ * plays on while it stands. Off: plays at the own tempo while jackout_play(1). */
+MIXCORE_API void jackout_follow(int32_t follow_transport, int32_t keep_looping_when_stopped);
+MIXCORE_API void jackout_play(int32_t play);
+/* Fills status; returns status->open. */
+MIXCORE_API int32_t jackout_status(mixcore_jack_status* status);
+/* Why the last jackout_open failed ("" when it did not). */
+MIXCORE_API const char* jackout_error(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,8 @@ namespace {
 
 // Beats a host may be off by its own arithmetic beyond its stated rounding.
 constexpr double kSlack = 1e-6;
+// Periods a client may miss in an xrun, for which the frame moves on without a relocation.
+constexpr int64_t kSkippedPeriods = 8;
 
 double validTempo(double bpm) { return std::isfinite(bpm) && bpm > 0.0 ? bpm : 0.0; }
 
@@ -59,19 +61,35 @@ LoopPhase LoopClock::follow(const HostPosition& host, uint32_t frames) {
     phase.tempo = foldTempo(hostBpm > 0.0 ? hostBpm : NAN, own_bpm_);
     const double sampleRate = host.sample_rate > 0.0 ? host.sample_rate : 44100.0;
     const double rate = phase.tempo.beats_per_minute / 60.0 / sampleRate;
-    if (!(loop_beats_ > 0.0) || !(rate > 0.0) || (!host.rolling && !keep_looping_)) {
-        // Silent: the next period that plays anchors afresh.
+    if (!(loop_beats_ > 0.0) || !(rate > 0.0)) {
         anchored_ = false;
         return phase;
     }
+    if (!host.rolling && !keep_looping_) {
+        // Silent. The anchor is kept for a start where the transport stopped (whose host
+        // may not have brought its beats up to date); a move while stopped drops it.
+        if (host.frame != expected_frame_) anchored_ = false;
+        expected_frame_ = host.frame;
+        was_rolling_ = false;
+        return phase;
+    }
 
-    // A transport change: a start or stop, a tempo change, or a frame other than the one
-    // the last period led to (a relocation; while stopped, any move of the transport).
-    const bool changed = !anchored_ || host.rolling != was_rolling_ || hostBpm != host_bpm_ ||
-                         sampleRate != sample_rate_ || host.frame != expected_frame_;
-    if (changed) {
+    // A transport change: a tempo change, or a frame other than the one the last period led
+    // to (a relocation; while stopped, any move of the transport) takes the host's position.
+    // A start or stop where the transport stands carries the loop's beats on from there.
+    // A period the server ran without us (an xrun) moves the frame on by whole periods
+    // without a relocation: the loop's place still follows from the frame.
+    const int64_t ahead = host.frame - expected_frame_;
+    const bool skipped = host.rolling && was_rolling_ && frames > 0 && ahead > 0 &&
+                         ahead % int64_t(frames) == 0 && ahead / int64_t(frames) <= kSkippedPeriods;
+    const bool moved = !anchored_ || hostBpm != host_bpm_ || sampleRate != sample_rate_ ||
+                       (host.frame != expected_frame_ && !skipped);
+    if (moved || host.rolling != was_rolling_) {
         phase.reanchored = true;
-        anchor_beats_ = anchorBeats(host, phase.tempo, rate);
+        // Where the transport stands: at a start after looping on while stopped, the beats
+        // it stopped at, not those the loop ran on to.
+        anchor_beats_ = moved ? anchorBeats(host, phase.tempo, rate)
+                              : anchor_beats_ + double(host.frame - anchor_frame_) * rate_;
         anchor_frame_ = host.frame;
         rate_ = rate;
         factor_ = phase.tempo.factor;

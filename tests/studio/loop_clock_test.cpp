@@ -98,6 +98,22 @@ TEST(LoopClock, NoDriftOverAnHourOfPeriods) {
     EXPECT_LT(worst, 1e-7);
 }
 
+// Periods missed in an xrun move the frame on by whole periods: no relocation, and the
+// host's lagging beats are not taken.
+TEST(LoopClock, MissedPeriodsAreNoRelocation) {
+    LoopClock clock(kLoopBeats, kOwnTempo);
+    const uint32_t period = 256;
+    HostPosition host = rolling(0, 120.0);
+    clock.follow(host, period);
+    host.beats = 0.001;  // far behind
+    for (const int64_t frame : {int64_t(period), int64_t(4 * period), int64_t(5 * period)}) {
+        host.frame = frame;
+        const LoopPhase phase = clock.follow(host, period);
+        EXPECT_FALSE(phase.reanchored) << frame;
+        EXPECT_NEAR(phase.beat, exactLoopBeat(frame, 120.0), 1e-9) << frame;
+    }
+}
+
 // Changes while rolling, period by period: each re-anchors where it happens and the phase
 // then runs on from the frame.
 TEST(LoopClock, ReanchorsAtEveryTransportChange) {
@@ -143,6 +159,33 @@ TEST(LoopClock, ReanchorsAtEveryTransportChange) {
         EXPECT_EQ(phase.reanchored, step.reanchored) << step.what;
         EXPECT_NEAR(phase.beat, step.beat, 1e-9) << step.what;
     }
+}
+
+// JACK's own transport master brings its beats up to date only at a relocation or a tempo
+// change: a start where the transport stopped carries the loop's beats on from the frame.
+TEST(LoopClock, StartWhereItStoppedCarriesOn) {
+    LoopClock clock(kLoopBeats, kOwnTempo);
+    const uint32_t period = 256;
+    HostPosition host = rolling(0, 120.0);
+    const int64_t stop = 400 * period;
+    for (host.frame = 0; host.frame < stop; host.frame += period) clock.follow(host, period);
+    host.frame = stop;
+    host.beats = 4.5;  // lagging well behind the frame's 4.6439...
+    host.rolling = false;
+    EXPECT_FALSE(clock.follow(host, period).playing);
+    EXPECT_FALSE(clock.follow(host, period).playing);
+    host.rolling = true;
+    const LoopPhase phase = clock.follow(host, period);
+    EXPECT_TRUE(phase.reanchored);
+    EXPECT_NEAR(phase.beat, exactLoopBeat(stop, 120.0), 1e-9);
+    // Moved while stopped: the host's position again.
+    host.rolling = false;
+    clock.follow(host, period);
+    host.frame = 9 * 22050;
+    host.beats = 9.0;
+    clock.follow(host, period);
+    host.rolling = true;
+    EXPECT_NEAR(clock.follow(host, period).beat, 9.0, 1e-9);
 }
 
 TEST(LoopClock, KeepsLoopingWhenStoppedFromTheStopPosition) {

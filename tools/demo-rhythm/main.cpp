@@ -1,5 +1,7 @@
 // tabulon-demo: writes a small rhythm document grown from the built-in instruments, for the
-// README's screenshots and for trying the program out. Usage: tabulon-demo OUT.tbn
+// README's screenshots and for trying the program out. Usage: tabulon-demo [--sparse] OUT.tbn
+// --sparse writes instead a bare two-bar pattern of a short rim shot at 120 beats per minute,
+// without reverb, whose onsets stand apart (.ci/jack times them).
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -39,26 +41,35 @@ struct Layer {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: tabulon-demo OUT.tbn\n");
+    const bool sparse = argc == 3 && std::string(argv[1]) == "--sparse";
+    if (argc != 2 && !sparse) {
+        std::fprintf(stderr, "Usage: tabulon-demo [--sparse] OUT.tbn\n");
         return 1;
     }
+    const char* output = argv[argc - 1];
     try {
         set_volume_multiple(100.0f);
         set_maxbufferbytes(500000);
         QuietProgress progress;
         tabulon::clsSongStructure song;
-        song.SetStructure(2, 4, 4, 104);
+        song.SetStructure(2, 4, 4, sparse ? 120 : 104);
         tabulon::LoopInfo info;
         info.setTitle("Market Day");
         info.setAuthor("Tabulon");
         info.setCopyright("2026");
         info.setDescription("A two-bar groove grown note by note from the built-in instruments.");
         tabulon::DocumentOptions options;
-        options.ReverbOn = true;
+        options.ReverbOn = !sparse;
         options.ReverbTypeIndex = 0;
 
-        const std::vector<Layer> layers = {
+        const std::vector<Layer> sparseLayers = {
+            {"RIM1", 100, 0, {{1, 1, 1, 1.0f, 0.0f, false, false, false}, {1, 2, 3, 0.9f, 0.0f, false, false, false},
+                              {1, 3, 2, 0.9f, 0.0f, false, false, false}, {1, 4, 2, 0.9f, 0.0f, false, false, false},
+                              {2, 1, 1, 1.0f, 0.0f, false, false, false}, {2, 1, 4, 0.9f, 0.0f, false, false, false},
+                              {2, 2, 3, 0.9f, 0.0f, false, false, false}, {2, 3, 4, 0.9f, 0.0f, false, false, false},
+                              {2, 4, 2, 0.9f, 0.0f, false, false, false}}},
+        };
+        const std::vector<Layer> demoLayers = {
             {"KICK3", 80, 0, {{1, 1, 1, 0.9f, 0.0f, true, false, false}, {1, 3, 3, 0.6f, 0.0f, true, false, false},
                               {2, 4, 2, 0.5f, 0.0f, false, false, false}}},
             {"SNARE2", 60, -10, {{1, 2, 1, 0.8f, 0.0f, true, false, false}, {1, 4, 1, 0.8f, 0.0f, true, false, false},
@@ -70,6 +81,7 @@ int main(int argc, char** argv) {
             {"SHAKER", 35, 60, {{1, 1, 1, 0.35f, 0.5f, true, true, true}}},
             {"COWBELL", 40, -20, {{2, 1, 1, 0.5f, -0.2f, false, false, false}, {2, 2, 3, 0.4f, -0.2f, false, false, false}}},
         };
+        const std::vector<Layer>& layers = sparse ? sparseLayers : demoLayers;
         std::vector<std::unique_ptr<tabulon::clsTrack>> tracks;
         std::vector<tabulon::LayerToSave> toSave;
         for (const Layer& layer : layers) {
@@ -83,7 +95,7 @@ int main(int argc, char** argv) {
             toSave.push_back({track.get(), {layer.volume, layer.balance, false, layer.key}});
             tracks.push_back(std::move(track));
         }
-        tabulon::SaveLoop(argv[1], "", tabulon::SaveContent{info, options, song, toSave}, progress);
+        tabulon::SaveLoop(output, "", tabulon::SaveContent{info, options, song, toSave}, progress);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tabulon-demo: %s\n", e.what());
         return 1;

@@ -46,7 +46,7 @@ frmAbout::frmAbout(QWidget* owner, uint32_t seed)
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" About Tabulon"));
-    setFixedSize(sizeTw(2655, 3525));
+    setFixedSize(sizeTw(2655, 3720));
     QFont arial(QStringLiteral("Arial"));
     arial.setStyleHint(QFont::SansSerif);
     arial.setPointSizeF(8.25);
@@ -84,6 +84,9 @@ frmAbout::frmAbout(QWidget* owner, uint32_t seed)
     lblSeed_->setFont(smallFont());
     lblSeed_->setToolTip(QStringLiteral("Start Tabulon with TABULON_SEED=%1 to get the same proposals again").arg(seed));
     lblSeed_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLicence_ = label(this, LicenceText(), rectTw(60, 3465, 2535, 195), Qt::AlignCenter);
+    lblLicence_->setFont(smallFont());
+    lblLicence_->setToolTip(LicenceStatement());
     // Wide enough for a window manager to show the whole title.
     WidenForTitle(*this);
 }
@@ -97,6 +100,14 @@ QString frmAbout::ProgramVersionText() {
 }
 
 QString frmAbout::SeedText(uint32_t seed) { return QStringLiteral("Seed %1").arg(seed); }
+
+QString frmAbout::LicenceText() { return QStringLiteral("Free software: GNU GPL 3 or later"); }
+
+QString frmAbout::LicenceStatement() {
+    return QStringLiteral(
+        "Tabulon is free software: you may share and change it under the GNU General Public License, "
+        "version 3 or (at your option) any later version. It comes with no warranty.");
+}
 
 QPoint frmAbout::PlacementFor(const QRect& owner, const QSize& size, const QRect& screen) {
     int left = owner.left() + (owner.width() - size.width()) / 2;

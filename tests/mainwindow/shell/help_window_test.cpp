@@ -156,6 +156,17 @@ private slots:
         QVERIFY(!help.contains("playing already"));
     }
 
+    // The help states the licence in a topic of its own, listed in the contents.
+    void helpStatesTheLicence() {
+        const QString text = helpText();
+        QVERIFY(text.contains("<a name=\"licence\"></a>"));
+        QVERIFY(text.contains("<a href=\"#licence\">"));
+        const QString plain = helpPlainText().simplified();
+        QVERIFY(plain.contains("GNU General Public License as published by the Free Software Foundation, either "
+                               "version 3 of the License, or (at your option) any later version"));
+        QVERIFY(plain.contains("no warranty"));
+    }
+
     // Help asked for from a modal dialog can be read while the dialog is open, and stays
     // open with the main window when the dialog closes.
     void helpFromAModalDialogIsUsable() {

@@ -21,6 +21,9 @@ public:
     // "V " and this program's own version numbers.
     static QString ProgramVersionText();
     static QString SeedText(uint32_t seed);
+    // The licence in the box's small print, and the statement its tooltip gives in full.
+    static QString LicenceText();
+    static QString LicenceStatement();
 
     // Where the box goes: centred on the owner, then moved up and left so that its bottom
     // and right edges stay on the screen, and down and right so that its top and left do.
@@ -28,6 +31,7 @@ public:
 
     QLabel* lblVersion() const { return lblVersion_; }
     QLabel* lblSeed() const { return lblSeed_; }
+    QLabel* lblLicence() const { return lblLicence_; }
     QLabel* picLogo() const { return picLogo_; }
     QPushButton* cmdOK() const { return cmdOK_; }
 
@@ -37,6 +41,7 @@ protected:
 private:
     QLabel* lblVersion_ = nullptr;
     QLabel* lblSeed_ = nullptr;
+    QLabel* lblLicence_ = nullptr;
     QLabel* picLogo_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     bool placed_ = false;

@@ -40,7 +40,7 @@ private slots:
         frmAbout box(&owner, 4294967295u);
         QCOMPARE(box.windowTitle(), QString(" About Tabulon"));
         // The design size, widened where a window manager needs more room for the title.
-        QCOMPARE(box.height(), tabulon::px(3525));
+        QCOMPARE(box.height(), tabulon::px(3720));
         QCOMPARE(box.width(), std::max(tabulon::px(2655), tabulon::WidthForTitle(box)));
         QVERIFY(box.width() > tabulon::px(2655));
         QCOMPARE(box.minimumSize(), box.maximumSize());  // fixed
@@ -49,6 +49,11 @@ private slots:
         QCOMPARE(box.lblVersion()->text(), frmAbout::ProgramVersionText());
         QCOMPARE(box.lblSeed()->text(), QString("Seed 4294967295"));
         QCOMPARE(box.lblVersion()->font().pointSizeF(), 6.75);
+        // The licence: named in the small print, stated in full in its tooltip.
+        QCOMPARE(box.lblLicence()->text(), QString("Free software: GNU GPL 3 or later"));
+        QCOMPARE(box.lblLicence()->font().pointSizeF(), 6.75);
+        QVERIFY(box.lblLicence()->toolTip().contains("GNU General Public License, version 3 or (at your option) any "
+                                                     "later version"));
         QStringList texts;
         for (QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
         QVERIFY(texts.contains("Tabulon is brought to you by..."));
