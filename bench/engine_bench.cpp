@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's loop operations on the longest loop the program allows (4 bars of 5 beats
 // at 80 beats per minute: 661500 frames, 33075 per beat), each beside a plain memory pass
 // over the same buffers, so that the ratio of the two tells the cost on a shared machine.

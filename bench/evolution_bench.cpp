@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A proposal from the click to the loop playing again with the new note in it, on the
 // longest loop (tempo 80, 4 bars of 5 beats, 4 ticks: 661500 frames) with 16 layers of
 // built-in instruments and the nine-line "Multiple Delay" reverb on, against one start of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening and rendering the largest document the program can make (4 bars of 5 beats of 4
 // ticks at tempo 80, 16 imported layers of 500000-byte samples, each note on every tick),
 // against copying the same document with cp and against writing the rendered WAV alone.
@@ -18,6 +21,7 @@
 #include "DocumentRenderer.h"
 #include "DocumentWriter.h"
 #include "FileReplacement.h"
+#include "MidiExport.h"
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
 #include "clsTrack.h"
@@ -87,7 +91,7 @@ struct LargestDocument {
         }
         LoopInfo info;
         DocumentOptions options{false, false, false, true, 2};
-        SaveLoop(document(), "", SaveContent{info, options, song, layers}, progress);
+        SaveLoop(document(), SaveContent{info, options, song, layers}, progress);
         renderDocumentToWav(document(), output(), ExportQuality::CD, LoopTails::Cut);
         std::ifstream in(output(), std::ios::binary);
         rendered.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -138,6 +142,23 @@ void WriteOutputAlone(benchmark::State& state) {
     for (auto _ : state) writeFileReplacing(doc.output(), doc.rendered.data(), int64_t(doc.rendered.size()));
 }
 
+// The MIDI export of one layer whose notes all sound at once, for two counts of notes: the
+// time should grow with the count, not with its square.
+void MidiOfOverlappingNotes(benchmark::State& state) {
+    clsSongStructure song;
+    song.SetStructure(1, 4, 4, 120);
+    clsTrack track;
+    track.setSongStructure(&song);
+    track.LoadTrackWave("KICK1", true);
+    track.setIsAdded(false);  // the export reads the notes; nothing needs mixing
+    for (int64_t i = 0; i < state.range(0); ++i)
+        track.AddNoteByPos(1, 1, 1, 0.8f, 0.0f, 1.0f, false, false, false, false, 0);
+    LoopInfo info;
+    std::vector<LayerToSave> layers{{&track, StripSettings{}}};
+    for (auto _ : state) benchmark::DoNotOptimize(buildMidiFile(song, info, layers));
+}
+
+BENCHMARK(MidiOfOverlappingNotes)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndRenderCD)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OpenOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(CopyDocumentWithCp)->Unit(benchmark::kMillisecond)->MinTime(2.0);

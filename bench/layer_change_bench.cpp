@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Changing the instrument of a layer as the layer panel does it (mix the layer out, load the
 // new sample, mix it back in) against mixing the same layer out and in alone, in one run.
 // The layer holds 80 notes, one on every tick of the longest loop: 4 bars of 5 beats of

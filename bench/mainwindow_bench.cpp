@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's speed, each against a baseline in the same run:
 // - start-up to the first shown window (engine set-up, the first rhythm, layout) against a
 //   bare Qt program showing one empty main window;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model's mixing against the engine work it stands for: mixing a whole layer out and
 // in, and the rebuild of 16 layers after a structure change, each compared with the same
 // number of bare paste_buffer calls (and the same reallocation) in the same run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverb rebuild on the longest loop the program allows (tempo 80, 4 bars of 5 beats: 661500
 // frames), with every tick of the loop holding a note.
 //

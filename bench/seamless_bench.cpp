@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the seamless loop costs beside the loop as written, on the longest loop the program
 // allows (4 bars of 5 beats at 80 beats per minute: 661500 frames).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Building a shaped layer sample against a plain memory pass over the same values: one
 // second of a stereo sound through every effect (distortion, two smoothing passes, two
 // chorus taps, the length fade) and through each effect alone, and a copy of the sound.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The raised and sunken edges the small controls draw, one logical pixel per line, so that
 // they stay sharp at any screen scale.
 #pragma once

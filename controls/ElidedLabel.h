@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A one-line label that ends its text in an ellipsis where it would run out of room,
 // instead of running under the controls beside it. Its room is a width given to it, or
 // else the part of the label that lies inside its parent. text() stays the whole text.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The common file dialogs the window uses, behind a small interface so that a test can
 // answer them. Folders and paths use the platform's separator.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A picture toggle button that looks pressed while on. Only the user's clicks raise an
 // event; writes from code change the look and nothing else.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm as a grid of square cells: one row per bar, one column per tick of a bar. A
 // cell's blue shows how many notes of the audible layers fall on it, magenta markers show
 // the note under review, and a green frame marks the beat that is playing. A note played

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Icons and type names for the file dialogs, worked out from a file's name and kind alone.
 // Qt's own provider guesses a file's type by reading its first bytes, which blocks for ever
 // on files such as /proc/kmsg and so hangs the dialog (and the window) as soon as the user

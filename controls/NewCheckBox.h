@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A picture check box. It reports a user's click (stateChanged) apart from any change of
 // its value (externalChanged, raised by clicks and by writes from code alike), so that its
 // owner can tell the two apart.

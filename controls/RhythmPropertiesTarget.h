@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the rhythm properties dialog changes in the main window: a new rhythm or a new
 // structure, the rhythm's texts, the captions of the rhythm panel and the saved flag. The
 // window implements it; a test gives the dialog a stand-in.

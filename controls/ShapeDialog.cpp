@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ShapeDialog.h"
 
 #include <QGridLayout>
@@ -62,6 +65,7 @@ Slider* ShapeDialog::addSlider(const QString& caption, const QString& tip, int r
     slider->setToolTip(tip);
     slider->setFixedSize(sizeTw(2700, 300));
     label->setBuddy(slider);
+    slider->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     grid->addWidget(label, row, 0);
     grid->addWidget(slider, row, 1);
     connect(slider, &Slider::changed, this, [this](int32_t) { emit ShapeChanged(); });

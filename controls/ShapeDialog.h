@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The small dialog that shapes one layer's sound: four sliders (Length, Distortion, Chorus,
 // Smoothing), a play button that previews the shaped sound, Reset, OK and Cancel. The
 // dialog holds no rhythm logic: it shows a SoundShape, reports each finished slider move

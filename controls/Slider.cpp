@@ -1,9 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Slider.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -15,10 +25,41 @@ namespace tabulon {
 namespace {
 constexpr double kTrackHeightTw = 90;
 constexpr int32_t kMinThumbWidthTw = 120;
+
+// What a screen reader hears: a slider with its value, its range and its text.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(Slider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return slider()->ValueText();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return slider()->Val(); }
+    void setCurrentValue(const QVariant& value) override { slider()->setVal(value.toInt()); }
+    QVariant maximumValue() const override { return slider()->Max(); }
+    QVariant minimumValue() const override { return slider()->Min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    Slider* slider() const { return static_cast<Slider*>(widget()); }
+};
+
+QAccessibleInterface* sliderAccessible(const QString&, QObject* object) {
+    if (auto* slider = qobject_cast<Slider*>(object)) return new SliderAccessible(slider);
+    return nullptr;
+}
+
 }  // namespace
 
 Slider::Slider(QWidget* parent) : QWidget(parent), BackColor_(palette().color(QPalette::Button)) {
-    setFocusPolicy(Qt::ClickFocus);
+    static const bool factoryInstalled = (QAccessible::installFactory(sliderAccessible), true);
+    (void)factoryInstalled;
+    // Tab and click give it the keyboard; the wheel works whenever the pointer is over it.
+    setFocusPolicy(Qt::StrongFocus);
     lblVal_ = new QLabel(this);
     lblVal_->setObjectName("lblVal");
     lblVal_->setAlignment(Qt::AlignCenter);
@@ -50,9 +91,21 @@ void Slider::setMax(int32_t value) {
 }
 
 void Slider::setVal(int32_t value) {
+    const int32_t before = Val_;
     Val_ = std::clamp(value, Min_, Max_);
     layoutTip();
     update();
+    if (Val_ != before && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, Val_);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void Slider::setSideWords(const QString& below, const QString& above, const QString& unit) {
+    Below_ = below;
+    Above_ = above;
+    Unit_ = unit;
+    layoutTip();
 }
 
 void Slider::setThumbWidth(int32_t twipsWide) {
@@ -82,20 +135,23 @@ double Slider::thumbLeft() const {
     return double(Val_ - Min_) / (double(Max_) - Min_) * span;
 }
 
-QString Slider::tipText() const {
+QString Slider::ValueText() const {
+    const QString unit = Unit_.isEmpty() ? QString() : QStringLiteral(" ") + Unit_;
     if (Min_ < 0) {
-        if (Val_ == 0) return QStringLiteral("0");
-        if (Val_ < 0) return QStringLiteral("L ") + QString::number(-qint64(Val_));
-        return QStringLiteral("R ") + QString::number(Val_);
+        if (Val_ == 0) return QStringLiteral("0") + unit;
+        if (Val_ < 0) return Below_ + QStringLiteral(" ") + QString::number(-qint64(Val_)) + unit;
+        return Above_ + QStringLiteral(" ") + QString::number(Val_) + unit;
     }
-    return QString::number(Val_);
+    return QString::number(Val_) + unit;
 }
+
+bool Slider::tipShown() const { return Dragging_ || KeyTip_; }
 
 // Places the value tip beside the thumb: to its right in the lower half of the range, to
 // its left in the upper half, so that it never runs off the nearer end.
 void Slider::layoutTip() {
-    if (!Dragging_) return;
-    lblVal_->setText(tipText());
+    if (!tipShown()) return;
+    lblVal_->setText(ValueText());
     const QFontMetrics metrics(lblVal_->font());
     const int tipWidth = metrics.horizontalAdvance(lblVal_->text()) + 6;
     const int tipHeight = metrics.height() + 2;
@@ -117,8 +173,30 @@ void Slider::dragTo(double xTwips) {
 
 void Slider::endDrag() {
     Dragging_ = false;
+    KeyTip_ = false;
     lblVal_->hide();
     lblVal_->clear();
+}
+
+void Slider::showKeyTip() {
+    KeyTip_ = true;
+    layoutTip();
+    lblVal_->show();
+    lblVal_->raise();
+}
+
+void Slider::hideKeyTip() {
+    KeyTip_ = false;
+    if (Dragging_) return;
+    lblVal_->hide();
+    lblVal_->clear();
+}
+
+void Slider::stepTo(int64_t value) {
+    showKeyTip();
+    const int32_t previous = Val_;
+    setVal(int32_t(std::clamp<int64_t>(value, Min_, Max_)));
+    if (Val_ != previous) emit changed(previous);
 }
 
 void Slider::mousePressEvent(QMouseEvent* event) {
@@ -144,10 +222,74 @@ void Slider::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && Dragging_) {
         Val_ = DragStartValue_;
         endDrag();
+        layoutTip();
         update();
         return;
     }
-    event->ignore();
+    if (Dragging_ || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        event->ignore();
+        return;
+    }
+    const int64_t page = std::max<int64_t>(1, (int64_t(Max_) - Min_) / 10);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down: stepTo(int64_t(Val_) - 1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Up: stepTo(int64_t(Val_) + 1); break;
+    case Qt::Key_PageDown: stepTo(int64_t(Val_) - page); break;
+    case Qt::Key_PageUp: stepTo(int64_t(Val_) + page); break;
+    case Qt::Key_Home: stepTo(Min_); break;
+    case Qt::Key_End: stepTo(Max_); break;
+    default: event->ignore(); return;
+    }
+    event->accept();
+}
+
+// One notch of the wheel moves as many steps as the desktop scrolls lines; up and right
+// raise the value.
+void Slider::wheelEvent(QWheelEvent* event) {
+    if (Dragging_ || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    const QPoint angle = event->angleDelta();
+    WheelAngle_ += angle.y() != 0 ? angle.y() : -angle.x();
+    const int notches = WheelAngle_ / 120;
+    WheelAngle_ -= notches * 120;
+    if (notches != 0) stepTo(int64_t(Val_) + int64_t(notches) * std::max(1, QApplication::wheelScrollLines()));
+    event->accept();
+}
+
+// Reached by the keyboard, the slider shows its value until it loses the focus.
+void Slider::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+        event->reason() == Qt::ShortcutFocusReason)
+        showKeyTip();
+    update();
+}
+
+void Slider::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    hideKeyTip();
+    update();
+}
+
+void Slider::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (!hasFocus()) hideKeyTip();
+}
+
+// The tooltip tells what the slider does and where it stands.
+bool Slider::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString value = ValueText();
+        QToolTip::showText(help->globalPos(), toolTip().isEmpty() ? value : toolTip() + QStringLiteral(": ") + value,
+                           this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void Slider::resizeEvent(QResizeEvent*) { layoutTip(); }
@@ -175,6 +317,12 @@ void Slider::paintEvent(QPaintEvent*) {
     drawOutline(p, track, pal.color(QPalette::Shadow));
 
     if (!isEnabled()) return;
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
     // The thumb: a raised block as high as the control, with a grip line down its middle.
     const QRect thumb(area.left() + px(thumbLeft()), area.top(), px(ThumbWidth_), area.height());
     drawRaisedPanel(p, thumb, pal);

@@ -1,5 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A horizontal slider with a value tip while the thumb is dragged. The owner hears about a
-// drag only when it ends on a new value; values written from code raise nothing.
+// drag only when it ends on a new value; values written from code raise nothing. The keys
+// (arrows a step, Page Up/Down a tenth of the range, Home/End the ends) and the mouse wheel
+// move it too, each move that lands on a new value reported at once. Its value shows in its
+// tooltip and, while it has the keyboard focus, beside the thumb; screen readers read it.
 #pragma once
 
 #include <QColor>
@@ -36,6 +42,12 @@ public:
     // Enabling goes through QWidget::setEnabled; the thumb shows only while enabled.
     bool Enabled() const { return isEnabled(); }
 
+    // The words for the two sides of a range around 0, "L"/"R" until written, and a unit
+    // after the number: the tip then reads "late 20 %".
+    void setSideWords(const QString& below, const QString& above, const QString& unit = QString());
+    // The value as the tip shows it.
+    QString ValueText() const;
+
     // True between a mouse button going down and the drag ending.
     bool Dragging() const { return Dragging_; }
 
@@ -51,6 +63,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Inner area (inside the border) in logical pixels.
@@ -60,7 +77,11 @@ private:
     void layoutTip();
     void dragTo(double xTwips);
     void endDrag();
-    QString tipText() const;
+    // Moves by keyboard or wheel to value, reporting a new value at once.
+    void stepTo(int64_t value);
+    bool tipShown() const;
+    void showKeyTip();
+    void hideKeyTip();
 
     int32_t Min_ = 0;
     int32_t Max_ = 100;
@@ -70,6 +91,11 @@ private:
     int16_t BorderStyle_ = 1;
     bool Dragging_ = false;
     int32_t DragStartValue_ = 0;
+    int WheelAngle_ = 0;
+    bool KeyTip_ = false;  // the value shows after a key or wheel move
+    QString Below_ = QStringLiteral("L");
+    QString Above_ = QStringLiteral("R");
+    QString Unit_;
     QLabel* lblVal_;
 };
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument chooser: a pop-up menu of the built-in instruments in six families, the
 // "Kits" the user has (sampled drum kits in the system's and the user's kit folders, read
 // each time the submenu opens), followed by "Import WAV File ..." A choice is reported with the strip that asked for the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The progress bar of long operations: a bar that grows from the left under a centred
 // caption, the caption changing colour where the bar has passed under it.
 #pragma once

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "TrackController.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -11,6 +15,7 @@
 
 #include "ElidedLabel.h"
 #include "FileDialogPrompt.h"
+#include "IconNames.h"
 #include "ImportRefusal.h"
 #include "TrimmedImport.h"
 #include "MessagePrompt.h"
@@ -31,9 +36,16 @@ constexpr const char* kBuiltInSuffix = " [built-in Tabulon sound]";
 constexpr const char* kImportedSuffix = " [imported WAV file]";
 constexpr const char* kSavedSuffix = " [saved as part of Tabulon file]";
 
-QToolButton* pictureButton(QWidget* parent, const QString& glyph, const QString& tip, QRect place) {
+// A flat button showing its picture; the glyph stays its text for screen readers.
+QToolButton* pictureButton(QWidget* parent, const QString& glyph, const QString& tip, QRect place,
+                           const char* picture = nullptr) {
     auto* button = new QToolButton(parent);
     button->setText(glyph);
+    if (picture) {
+        button->setIcon(QIcon(QString::fromLatin1(picture)));
+        button->setIconSize(place.size() * 4 / 5);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
@@ -69,7 +81,7 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     lblNumber_->setFont(small);
     lblNumber_->hide();
 
-    cmdAddNote_ = pictureButton(this, "+", "Add NEW note", rectTw(420, 0, 300, 300));
+    cmdAddNote_ = pictureButton(this, "+", "Add NEW note", rectTw(420, 0, 300, 300), icons::AddNote);
     cmdAddNote_->hide();
 
     picName_ = new QFrame(this);
@@ -92,7 +104,8 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     lblShaped_->setAlignment(Qt::AlignCenter);
     lblShaped_->hide();
 
-    cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300));
+    cmdEditNotes_ = pictureButton(this, QString::fromUtf8("\u270E"), "Edit OLD notes", rectTw(3180, 0, 300, 300),
+                                  icons::EditNotes);
     cmdEditNotes_->hide();
     cmdEditNotes_->setEnabled(false);
 
@@ -103,6 +116,8 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     sldVolume_->setVal(50);
     sldVolume_->setThumbWidth(150);
     sldVolume_->setBorderStyle(0);
+    sldVolume_->setAccessibleName(QStringLiteral("Layer volume"));
+    sldVolume_->setToolTip(QStringLiteral("Volume of this layer"));
     sldVolume_->hide();
 
     sldPan_ = new Slider(this);
@@ -112,6 +127,8 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
     sldPan_->setVal(0);
     sldPan_->setThumbWidth(150);
     sldPan_->setBorderStyle(0);
+    sldPan_->setAccessibleName(QStringLiteral("Layer balance"));
+    sldPan_->setToolTip(QStringLiteral("Balance of this layer, left or right"));
     sldPan_->hide();
 
     ncbMuted_ = new NewCheckBox(this);
@@ -445,7 +462,7 @@ void TrackController::setNameToolTip(const QString& text) {
 }
 
 void TrackController::showMessage(const QString& text) {
-    if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OK, kMessageTitle);
+    if (Messages_) Messages_->ShowMessage(text.toStdString(), MessageButtons::OKWarning, kMessageTitle);
 }
 
 void TrackController::showWarning(const QString& text) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One layer as a strip of the layer panel: its number, an add-note button, a listen
 // button, the instrument's name with a button to choose another, an edit-notes button,
 // volume and balance sliders and a mute box. The strip owns its layer, shows one of four

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window geometry is designed in twips (1/1440 inch). At the usual 96 dots per inch 15 twips
 // are one logical pixel; Qt scales logical pixels for the screen.
 #pragma once

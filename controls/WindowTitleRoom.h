@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Room for a window's title. A window manager draws the title bar itself, in its own font,
 // beside the window's icon and buttons, and cuts a title that does not fit; a small fixed
 // window is made at least this wide so that its whole title shows.

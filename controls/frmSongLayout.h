@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm properties dialog: tempo, layout (bars, beats per bar, ticks per beat) and the
 // rhythm's texts. It serves two modes: a new rhythm (OK creates it through NewFile) and a
 // change of the current rhythm (Apply and OK rebuild it through ResetStructure). The dialog

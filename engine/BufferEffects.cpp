@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The smoothing filter and the distortion applied directly to a caller's buffer.
 #include "EffectKernels.h"
 #include "SinglePrecision.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frames of the master loop changed since the reverb was last built: a short sorted list
 // of disjoint frame ranges, so that a rebuild can start at the earliest change and skip the
 // stretches between changes that lie far apart. When the list would grow too long, the two

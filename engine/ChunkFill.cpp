@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Filling one playback chunk with the next beat of the loop.
 #include <cmath>
 #include <cstdint>
@@ -27,6 +30,21 @@ int16_t low_16_bits(long double value) {
     for (int32_t i = 0; i < chunk_length; ++i) {
         int16_t value = low_16_bits(((long double)master[j] + (long double)reverb[j] * reverb_amp) * gain);
         // The loop fades to silence over its last 441 frames before it starts again.
+        if (ramp != nullptr && j >= fade_start)
+            value = static_cast<int16_t>(std::trunc(double(value) * double(ramp[j - fade_start])));
+        chunk[i] = value;
+        if (++j == loop_length) j = 0;
+    }
+    return j;
+}
+
+// The same with the steady level's limiter: each value times its frame's gain.
+int32_t fill_values_limited(int16_t* chunk, int32_t chunk_length, int32_t j, int32_t loop_length,
+                            const int32_t* master, const int32_t* reverb, long double reverb_amp, long double gain,
+                            const float* ramp, int32_t fade_start, const float* limiter) {
+    for (int32_t i = 0; i < chunk_length; ++i) {
+        int16_t value = low_16_bits(((long double)master[j] + (long double)reverb[j] * reverb_amp) * gain *
+                                    (long double)limiter[j / 2]);
         if (ramp != nullptr && j >= fade_start)
             value = static_cast<int16_t>(std::trunc(double(value) * double(ramp[j - fade_start])));
         chunk[i] = value;
@@ -68,6 +86,12 @@ void fill_chunk(int k) {
     // A seamless loop runs on into its start without a fade.
     const float* ramp = e.play_fades ? e.fade_ramp.get() : nullptr;
     const float g = to_single(double(e.volume_squared) * double(e.output_scale));
+    if (size_t(e.loop_length / 2) == e.play_limiter.size() && !e.play_limiter.empty()) {
+        e.play_pos = fill_values_limited(e.chunk_buffers[k].get(), e.chunk_length, e.play_pos, e.loop_length,
+                                         e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, g, ramp,
+                                         e.loop_length - e.fade_length, e.play_limiter.data());
+        return;
+    }
     e.play_pos = fill_values_of_chunk(e.chunk_buffers[k].get(), e.chunk_length, e.play_pos, e.loop_length,
                                       e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, g, ramp,
                                       e.loop_length - e.fade_length);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reverb built by a whole list of delay lines in one pass over the loop, with the
 // output's peak scanned as each block of the new reverb leaves the lines. A seamless loop's
 // lines run over two turns of the loop in one pass of twice the length, as its separate

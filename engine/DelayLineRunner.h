@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An ordered list of reverb delay lines run together, in one pass, over a stream of
 // interleaved stereo frames.
 //

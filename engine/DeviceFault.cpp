@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The test fault of the virtual wave device, set through the engine's interface.
 #include "mixcore.h"
 #include "platform/WaveDevice.h"

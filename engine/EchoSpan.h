@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The inner loops of a delay line over contiguous values of one channel, where no value
 // reads a source made in the same span.
 #pragma once

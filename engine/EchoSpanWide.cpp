@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // echo_span eight values at a time on x86-64 processors with AVX2, chosen at run time; other
 // processors and builds take the plain loop.
 //

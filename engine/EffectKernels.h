@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arithmetic shared by the sample effects and the reverb: float-to-integer truncation that
 // never invokes undefined behaviour, the exact integer form of trunc(source x gain + target),
 // the recursive smoothing filter and the distortion curve.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one engine-wide state of mixcore, with the names its interface documents.
 // Statically initialised; the library has no constructor of its own.
 #pragma once
@@ -14,6 +17,10 @@
 
 namespace mixcore {
 
+struct EngineState;
+// Works the steady level's limiter out for the loop as it is now (SteadyLevel.cpp).
+void rebuild_limiter(EngineState& e, double scale);
+
 struct EngineState {
     // Loop buffers, interleaved stereo; loop_length entries each (2 x loop frames).
     LargeArray<int32_t> master_buffer;
@@ -29,6 +36,13 @@ struct EngineState {
     int32_t fade_length = 0;
 
     float output_scale = 1.0f;
+    // Steady level (SteadyLevel.h): the reference (0: the scale follows the peak), the
+    // limiter's gain for each loop frame (empty: none limits), its deepest cut, and the
+    // gains the playing loop uses, taken at play start under the playback lock.
+    int32_t level_reference = 0;
+    std::vector<float> limiter_gains;
+    float limiter_cut_db = 0.0f;
+    std::vector<float> play_limiter;
     int32_t cached_peak = 1;
     bool peak_stale = false;
     float volume_squared = 1.0f;

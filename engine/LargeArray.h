@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Large zeroed arrays for the loop buffers, mapped straight from the system: fresh pages are
 // zero, so no pass clears them. Arrays that are filled soon after they are made ask for huge
 // pages where the system offers them (whole ones), so that their first touch costs a few

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loop playback: play_start queues the first two beats; each played chunk is reported on
 // the completion thread, and 50 ms later the refill timer fills it with the next beat and
 // queues it again. Also the hooks through which buffer allocation sets up and releases
@@ -111,6 +114,7 @@ int32_t start_loop(int32_t bars, int32_t beats_per_bar, int32_t start_beat) {
         waveOutClose(p.loop_device);  // reset already: nothing is queued
     if (!loop_buffers_exist()) return 1;
     set_scale();
+    e.play_limiter = e.limiter_gains;  // the refills read this copy, under the lock
     e.bar_count = bars;
     e.beats_per_bar = beats_per_bar;
     e.cur_bar = 1 + start_beat / beats_per_bar;

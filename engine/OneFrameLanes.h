@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A reverb line of one frame's delay that feeds on its own output (type 2), run over a whole
 // stream of interleaved stereo values in place: on each channel it works on,
 //     value[t] = trunc(value[t - 1] x gain + input[t])   for t >= 1 (frame 0 is kept).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lanes of OneFrameLanes eight stereo lanes at a time with AVX2 on x86-64, chosen at run
 // time; the integer arithmetic of EchoSpanWide.cpp (see there why it equals ExactGain::apply
 // bit for bit, and why the source's low bits tell whether a product is whole), with the two

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Eight stereo lanes of the one-frame feedback line (OneFrameLanes.h) advanced side by side
 // with 256-bit integer instructions, when the processor has them.
 #pragma once

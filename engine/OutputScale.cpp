@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The output scale that puts the loudest mixed value of the loop at 90 % of 16-bit full
-// scale, and the small settings exports of the engine.
+// scale (or, at a steady level, the reference's value: SteadyLevel.h), and the small
+// settings exports of the engine.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,6 +11,7 @@
 #include <new>
 
 #include "EngineState.h"
+#include "MixFactors.h"
 #include "PeakScan.h"
 #include "ReverbTurns.h"
 #include "SinglePrecision.h"
@@ -27,9 +32,21 @@ int32_t set_scale(void) {
         e.peak_stale = false;
     }
     const int32_t peak = e.cached_peak;
+    if (e.level_reference > 0) {
+        // Steady level: the scale rests on the reference, the limiter holds the loud moments.
+        e.output_scale = to_single(32768.0 / double(e.level_reference) * 0.9);
+        mixcore::rebuild_limiter(e, double(e.output_scale));
+        return peak;
+    }
     e.output_scale = peak == 0 ? 0.9f : to_single(32768.0 / double(peak) * 0.9);
+    e.limiter_gains.clear();
+    e.limiter_cut_db = 0.0f;
     return peak;
 }
+
+float current_output_scale(void) { return engine().output_scale; }
+
+float current_reverb_amp(void) { return engine().reverb_amp; }
 
 void set_volume(float v) {
     // NaN counts as below 0.

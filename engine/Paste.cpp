@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pasting one note into the master loop: gain law, constant-power pan law and pitch
 // resampling by linear interpolation.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The left and right gains of one paste (gain law and constant-power pan law), shared by
 // the loop's pasting and the preview of a note.
 #pragma once

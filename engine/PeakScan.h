@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The loudest mixed value of the loop, |master[i] + reverb[i] x amp| with the sum formed in
 // extended precision and truncated once, found by a scan in double that recomputes in
 // extended precision only the blocks that can hold the peak.

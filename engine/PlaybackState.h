@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Playback's own state beside the engine state: the wave output devices, formats and
 // buffer headers, and the one lock that the refill step and every start and stop share.
 #pragma once

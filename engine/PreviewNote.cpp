@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview of a sample as the loop plays it: one note alone at full volume, centred, at
 // the sample's own pitch. The note is pasted with the loop's gain and pan law, the loudest
 // value is brought to 90 % of full scale as play_start does for a loop, and the values are

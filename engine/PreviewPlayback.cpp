@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preview: one instrument sample played once on a device of its own. About 50 ms after the
 // device reports it played, a timer stops the preview unless something else has meanwhile.
 #include "EngineState.h"

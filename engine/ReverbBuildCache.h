@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a reverb build leaves for the next one, so that a rebuild after an edit recomputes only
 // what the edit changed: the lines it ran, the lines' states at checkpoints along the stream,
 // and the largest double mix of every peak-scan block. Valid only while the reverb buffer

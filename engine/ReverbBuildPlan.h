@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What one reverb build runs: the stream (the loop, or a seamless loop's two turns), the lines
 // the runner takes, and a last one-frame feedback line (every preset ends with one) that runs
 // apart from the runner, in lanes over long stretches (OneFrameLanes.h).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reverb buffer and the delay lines that build it from the master loop.
 //
 // A line pass walks the loop in ascending order, in place: target entry i + 2d receives

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rebuild of a reverb after pastes into the master loop, from what the last build left
 // (ReverbBuildCache.h): only the frames the pastes changed, and their echoes until the lines
 // settle back to what they were, are computed again, and only the peak-scan blocks of changed

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The circular reverb of a seamless loop: the delay lines run over two turns of the loop
 // (the master loop twice over) and the second turn is kept as the reverb buffer, so that
 // the echoes of the loop's last notes are heard at its start as in steady playing. Exact:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The seamless-loop mode: an explicit engine state, set only through the C interface.
 #include "EngineState.h"
 #include "ReverbTurns.h"

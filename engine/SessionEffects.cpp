@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sample-effect session: a 32-bit working copy of one instrument sample, coloured in
 // place by distortion, smoothing, modulated delay taps, a pitch wobble and a tail fade, then
 // written back normalised to 90 % of 16-bit full scale.

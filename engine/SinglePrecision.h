@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rounding to single precision that no optimiser can take away.
 //
 // Wherever a value is rounded to single precision (a gain, a scale, a volume stored as a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stopping playback, the partial stops, the position callback and the timer count, and the
 // engine's sign-off. Also the shared helpers of the playback files.
 #include "EngineState.h"
@@ -120,6 +123,14 @@ int32_t test_buffer_close(void) {
 }
 
 int32_t prop_num_timers(void) { return engine().pending_timers; }
+
+int32_t sound_output_prepare(void) {
+    try {
+        prepare_wave_device();
+    } catch (...) {
+    }
+    return 0;
+}
 
 void dll_signoff(void) {
     play_stop();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rendering one pass of the loop, with its reverb and scaled like playback, into a WAV
 // file image: CD quality (2 channels, 44100 Hz, 16 bits) or low quality (1 channel,
 // 22050 Hz, 8 bits). The last 441 output frames fade out linearly, unless the loop is
@@ -112,16 +115,25 @@ inline int64_t held(int64_t value) {
     return value < low ? low : (value > high ? high : value);
 }
 
-// What one render reads: the loop, its reverb and their weights. The mix writes values as
-// they come (its scale keeps them in range); a part at the mix's scale may go past full
-// scale where other parts cancel it in the mix, and is held at full scale instead.
+// What one render reads: the loop, its reverb and their weights, and the steady level's
+// limiter gains (one a loop frame; null when none limits). The mix writes values as they
+// come (its scale keeps them in range); a part at the mix's scale may go past full scale
+// where other parts cancel it in the mix, and is held at full scale instead.
 struct Source {
     const int32_t* master;
     const int32_t* reverb;
     float reverb_amp;
     float scale;
     bool clamp;
+    const float* limiter;
+    bool fade = true;  // false: no loop-end fade, for a pass that another one follows
 };
+
+// The limiter gains the last set_scale worked out for the loop, null when none limits.
+const float* mix_limiter(const mixcore::EngineState& e) {
+    if (e.limiter_gains.empty() || e.limiter_gains.size() != size_t(e.loop_length / 2)) return nullptr;
+    return e.limiter_gains.data();
+}
 
 constexpr float kInverse441 = 0.0022675737f;  // the float nearest 1/441
 
@@ -135,21 +147,22 @@ struct FrameMix {
     // Fade factor of output frame k of the last 441 (k = 0 .. 440).
     static Real fade(int64_t k) { return Real(kTailFrames - k) * Real(kInverse441); }
 
+    // g: the steady level limiter's gain of the frame; 1 (exact, changing nothing) without it.
     template <bool InTail>
-    void values(const int32_t* m, const int32_t* r, Real f, Truncate& trunc, int64_t out[2]) const {
+    void values(const int32_t* m, const int32_t* r, Real f, Truncate& trunc, int64_t out[2], Real g = Real(1)) const {
         if constexpr (Channels == 2) {
             for (int c = 0; c < 2; ++c) {
                 const Real x = Real(m[c]) + Real(r[c]) * a;
-                out[c] = int64_t(trunc(InTail ? x * f * s + offset : x * s + offset));
+                out[c] = int64_t(trunc(InTail ? x * f * s * g + offset : x * s * g + offset));
             }
         } else {
             // The single channel is the average of left and right.
             const Real left = trunc(Real(m[0]) + Real(r[0]) * a);
             const Real sum = trunc(left + Real(m[1]) + Real(r[1]) * a);
             const Real half_s = s * Real(0.5);
-            if constexpr (!InTail) out[0] = int64_t(trunc(sum * half_s + offset));
-            else if constexpr (Bytes == 2) out[0] = int64_t(trunc(trunc(sum * half_s) * f));
-            else out[0] = int64_t(trunc(sum * f * half_s + offset));
+            if constexpr (!InTail) out[0] = int64_t(trunc(sum * half_s * g + offset));
+            else if constexpr (Bytes == 2) out[0] = int64_t(trunc(trunc(sum * half_s * g) * f));
+            else out[0] = int64_t(trunc(sum * f * half_s * g + offset));
         }
     }
 };
@@ -210,6 +223,7 @@ public:
         master_ = source.master;
         reverb_ = source.reverb;
         clamp_ = source.clamp;
+        fade_ = source.fade;
         const float amp = source.reverb_amp;
         const double s = Bytes == 2 ? double(source.scale) : double(source.scale) * 0.00390625;
         const double offset = Bytes == 2 ? 0.0 : 128.0;
@@ -218,13 +232,15 @@ public:
         amp_is_zero_ = amp == 0.0f;
         const double k = 4294967296.0 * (1.0 + std::fabs(double(amp))) * (1.0 + 1.0000001 * s) + 256.0;
         tolerance_ = k * 0x1p-48;
-        fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25;
+        // With the steady level's limiter every frame takes the extended path, times its gain.
+        limiter_ = source.limiter;
+        fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25 && limiter_ == nullptr;
     }
 
     void render(uint8_t* out) const {
         if (master_ == nullptr || reverb_ == nullptr) return;
         const int64_t tail_start =
-            engine().seamless ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
+            engine().seamless || !fade_ ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
         int64_t j = 0;
         if constexpr (Channels == 2) {
             if (fast_usable_ && plan_.step == 1) out = contiguous_body(out, tail_start, j);
@@ -244,7 +260,8 @@ private:
         if (!fast_usable_ || !fast_values<InTail>(m, r, j - tail_origin, values)) {
             ExtendedTruncate trunc;
             extended_.template values<InTail>(m, r, InTail ? extended_.fade(j - tail_origin) : 1.0L,
-                                              trunc, values);
+                                              trunc, values,
+                                              limiter_ ? (long double)limiter_[j * plan_.step] : 1.0L);
         }
         if (clamp_) {
             values[0] = held<Bytes>(values[0]);
@@ -294,8 +311,10 @@ private:
     FrameMix<double, CheckedTruncate, Channels, Bytes> fast_{};
     double tolerance_ = 0;
     bool clamp_ = false;
+    bool fade_ = true;
     bool amp_is_zero_ = false;
     bool fast_usable_ = false;
+    const float* limiter_ = nullptr;
 };
 
 void render(uint8_t* data, int16_t channels, int16_t bytes, const ExportPlan& plan, const Source& source) {
@@ -330,11 +349,10 @@ void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
     write_header(image, channels, sample_rate, bytes_per_sample, plan);
     set_scale();
     const auto& e = engine();
-    const Source mix{e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, e.output_scale, false};
+    const Source mix{e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, e.output_scale, false,
+                     mix_limiter(e)};
     if (plan.usable) render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, mix);
 }
-
-float output_scale(void) { return engine().output_scale; }
 
 void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate, int16_t bytes_per_sample,
                       int32_t part, float scale) {
@@ -344,15 +362,16 @@ void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate, int
     auto& e = engine();
     mixcore::settle_turns(e);
     if (!plan.usable || e.master_buffer == nullptr || e.reverb_buffer == nullptr) return;
-    if (part == MIXCORE_PART_REVERB) {
+    const bool fade = (part & MIXCORE_PART_NO_FADE) == 0;
+    if ((part & ~MIXCORE_PART_NO_FADE) == MIXCORE_PART_REVERB) {
         // The reverb return over a silent loop, weighted as the mix weighs it.
         const mixcore::LargeArray<int32_t> silence =
             mixcore::large_zeroed<int32_t>(size_t(e.loop_length), mixcore::Pages::Ordinary);
         if (silence == nullptr) return;
-        const Source reverb{silence.get(), e.reverb_buffer.get(), e.reverb_amp, scale, true};
+        const Source reverb{silence.get(), e.reverb_buffer.get(), e.reverb_amp, scale, true, mix_limiter(e), fade};
         render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, reverb);
     } else {
-        const Source dry{e.master_buffer.get(), e.reverb_buffer.get(), 0.0f, scale, true};
+        const Source dry{e.master_buffer.get(), e.reverb_buffer.get(), 0.0f, scale, true, mix_limiter(e), fade};
         render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, dry);
     }
 }

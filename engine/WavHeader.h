@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The canonical 44-byte RIFF/WAVE header, read field by field (little-endian), and the
 // layout of the 16-bit values its data becomes at 44100 frames per second.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checking a WAV image's header and converting its data to 16-bit values at 44100 frames
 // per second, the form in which notes are pasted and previews played.
 #include "EngineState.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* mixcore: Tabulon's audio engine.
  *
  * One rhythm loop at a time, held as a 32-bit stereo master buffer into which notes are
@@ -160,6 +163,13 @@ MIXCORE_API uint8_t reverb_on(uint8_t flag);
 
 /* ---- Loop playback and position callback --------------------------------------------- */
 
+/* Prepares the sound card output on a thread of its own and returns at once: the sound
+ * system is initialised and its devices probed, work that would otherwise fall on the first
+ * start. Called once at program start; later calls, and calls while MIXCORE_AUDIO names
+ * another device, do nothing. A missing device is not reported here: the first start still
+ * fails as without it. Returns 0. */
+MIXCORE_API int32_t sound_output_prepare(void);
+
 /* Called with (bar, beat) of the beat that starts to sound; (999999, 1) at a start. */
 typedef void (*mixcore_position_callback)(int32_t bar, int32_t beat);
 
@@ -206,15 +216,17 @@ MIXCORE_API int32_t wavefile_output_size(int16_t channels, int32_t sample_rate,
  * unless the loop is seamless, into image (wavefile_output_size bytes). */
 MIXCORE_API void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                     int16_t bytes_per_sample);
-/* The output scale the last set_scale (or master_to_wavefile) worked out. */
-MIXCORE_API float output_scale(void);
 /* One part of the mix, for stems that add up to it: MIXCORE_PART_DRY the master loop without
  * its reverb, MIXCORE_PART_REVERB the reverb return alone, weighted by reverb_amp. Rendered as
  * master_to_wavefile renders the mix (same format, size and loop-end fade) but at the given
- * output scale, normally the mix's (output_scale()), and with values past full scale held
- * there. */
+ * output scale, normally the mix's (current_output_scale() after master_to_wavefile), times
+ * the steady level limiter's gains of the last set_scale (the mix's, so a part is limited
+ * exactly where the mix is), and with values past full scale held there. With
+ * MIXCORE_PART_NO_FADE added, a loop that is not seamless is not faded at its end either:
+ * the passes before the last of a longer file. */
 #define MIXCORE_PART_DRY 0
 #define MIXCORE_PART_REVERB 1
+#define MIXCORE_PART_NO_FADE 0x100
 MIXCORE_API void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                   int16_t bytes_per_sample, int32_t part, float scale);
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "GuidedProposer.h"
 
 #include <algorithm>
@@ -95,6 +98,15 @@ std::vector<bool> heldCells(const clsTrack& layer, const RhythmShape& s, const c
     }
     return held;
 }
+
+}  // namespace
+
+bool LayerHasFreeCell(const clsTrack& layer, const RhythmShape& shape) {
+    const std::vector<bool> held = heldCells(layer, shape);
+    return std::find(held.begin(), held.end(), false) != held.end();
+}
+
+namespace {
 
 enum class BeatWeight { Strong, Middle, Weak };
 enum class TickPlace { OnBeat, Eighth, Sixteenth, Triplet };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Proposals that learn. Every possible note of a layer (a place and its repeats) is weighed
 // by how likely all the cells it would add belong to the rhythm the user is after, times how
 // many cells it adds; one draw then picks a note in proportion to those weights.

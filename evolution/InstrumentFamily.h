@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which kind of percussion a layer plays, for the metric habits of guided proposals. A
 // built-in sound is known by its key; an imported sound is judged by how bright and how long
 // it sounds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What proposes a new note: the draws that make a proposal's position, volume, pan and
 // repeats for one layer. The window (and the headless simulator) make the note from it and
 // tell the proposer what the user did with it, so that a learning proposer can adapt.
@@ -35,6 +38,10 @@ struct Proposal {
     float NormPos = 0.0f;  // feel: the proposers leave it on the grid (ProposalFeel.h)
     bool operator==(const Proposal&) const = default;
 };
+
+// Whether some cell of a rhythm of shape is not yet played by any note of layer (notes
+// under review left out): only then can a proposal add a note the layer does not play.
+bool LayerHasFreeCell(const clsTrack& layer, const RhythmShape& shape);
 
 class NoteProposer {
 public:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The review of one note, without a display: the review window's working copy of the note
 // and every change the user makes to it. The note under review is its layer's mutant and
 // sounds in the master loop; each change takes it out of the loop, changes it and pastes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The feel of a new proposal. On an off-tick of a swinging rhythm it takes the rhythm's
 // swing; with "Humanise Proposals" it comes slightly loose, as a player's note would: up
 // to 6 % of a tick early or late and a volume up to 8 % softer or louder. The humanising

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's one random generator: a 32-bit Mersenne Twister seeded once per session,
 // from the clock or from TABULON_SEED, so that a session can be replayed. Each draw is a
 // 32-bit float in [0, 1): the next output shifted right by 8 bits, times 2^-24.

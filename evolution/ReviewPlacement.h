@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the review window goes when a note comes under review: inside the main window
 // where it fits (its top-left corner winning when it does not), and always on the screen
 // (the screen's right and bottom edges winning last). All values in twips.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's own proposer: every value of a proposal drawn uniformly, in a fixed order,
 // so that a session seeded with the same number proposes the same notes again.
 #pragma once

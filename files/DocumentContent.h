@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a rhythm document holds besides the model's own records: the window options that
 // belong to the rhythm and each layer strip's settings, as plain data.
 #pragma once

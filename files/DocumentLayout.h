@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fixed sizes and places of a rhythm document. Positions stored inside a document are
 // 1-based; the offsets here are 0-based.
 #pragma once

@@ -7,7 +7,7 @@
 
 #include "LoopMidiMessages.h"
 #include "MidiExport.h"
-#include "ProgressIndicator.h"
+#include "NoProgress.h"
 #include "ReverbPresets.h"
 #include "WavExport.h"
 #include "clsReverbMonitor.h"
@@ -16,16 +16,6 @@
 namespace tabulon {
 
 namespace {
-
-class NoProgress : public ProgressIndicator {
-public:
-    void Max_Let(int16_t count, const std::string&) override { active_ = count > 0; }
-    void Advance() override {}
-    bool Active() const override { return active_; }
-
-private:
-    bool active_ = false;
-};
 
 constexpr size_t kWavHeaderBytes = 44;
 

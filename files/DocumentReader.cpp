@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DocumentReader.h"
 
 #include <algorithm>
@@ -48,13 +51,14 @@ StripSettings readStrip(RhythmFile& file) {
     return strip;
 }
 
-OpenedLayer readLayer(RhythmFile& file, const OpenContext& context) {
+OpenedLayer readLayer(RhythmFile& file, const OpenContext& context, int32_t number) {
     OpenedLayer layer;
     layer.Track = std::make_unique<clsTrack>();
     clsTrack& track = *layer.Track;
     track.setSongStructure(&context.Song);
     track.setStatusBar(&context.StatusBar);
     track.setMessagePrompt(context.Messages);
+    track.setMessageSubject("Layer " + std::to_string(number));
     track.setWaveResources(context.Resources);
     track.OpenObject(file);
     layer.Strip = readStrip(file);
@@ -66,14 +70,17 @@ void refuseUnreadablePath(const std::string& path) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) throw DocumentError("no such file");
-    if (status.type() == fs::file_type::directory) throw DocumentError("is a folder, not a file");
+    if (status.type() == fs::file_type::directory) throw DocumentError("it is a folder, not a file");
+    // A pipe, device or socket would block the reader or never end.
+    if (!ec && status.type() != fs::file_type::regular)
+        throw DocumentError("it is not an ordinary file (a pipe, device or socket)");
 }
 
 std::unique_ptr<RhythmFile> openForReading(const std::string& path) {
     try {
         return std::make_unique<RhythmFile>(path, RhythmFile::Mode::Read);
-    } catch (const RhythmFileError&) {
-        throw DocumentError(std::string("cannot be read: ") + std::strerror(errno));
+    } catch (const RhythmFileError& e) {
+        throw DocumentError(std::string("cannot be read: ") + e.cause());
     }
 }
 
@@ -96,7 +103,7 @@ OpenedDocument ReadDocument(const std::string& path, OpenContext context) {
         document.Layers.reserve(size_t(count));
         for (int32_t d = 1; d <= count; ++d) {
             try {
-                document.Layers.push_back(readLayer(file, context));
+                document.Layers.push_back(readLayer(file, context, d));
                 OpenedLayer& layer = document.Layers.back();
                 // Checked now, mixed in only once the whole document has been read.
                 if (!layer.Strip.Muted) layer.Track->CheckMixIn();

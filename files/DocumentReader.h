@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a rhythm document into the model: texts, options, structure, and every layer
 // with its notes, sample and strip settings. Unmuted layers are mixed into the master loop;
 // the beat clicks are left off whatever the document says. Reading and checking the whole

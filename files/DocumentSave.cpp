@@ -1,39 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "DocumentSave.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "DocumentError.h"
 #include "FileReplacement.h"
 #include "ProgressIndicator.h"
+#include "RhythmFile.h"
 
 namespace tabulon {
 
-namespace {
-
-// The user knows the document, not the temporary file beside it: every mention of the
-// temporary file in a message names the target instead.
-std::string namingTarget(std::string message, const std::string& temporary, const std::string& target) {
-    for (size_t at = message.find(temporary); at != std::string::npos; at = message.find(temporary, at + target.size()))
-        message.replace(at, temporary.size(), target);
-    return message;
-}
-
-}  // namespace
-
-void SaveDocument(const std::string& target, const std::string& previous, const SaveContent& content,
-                  ProgressIndicator& StatusBar) {
-    std::string temporary;
+std::string SaveDocument(const std::string& target, const SaveContent& content, ProgressIndicator& StatusBar) {
+    std::string note;
     try {
-        temporary = createTemporaryBeside(target);
-        SaveLoop(temporary, previous, content, StatusBar);
-        replaceWithTemporary(temporary, target);
+        FileReplacement replacement(target);
+        {
+            // Written through the temporary file's descriptor, never reopened by name;
+            // messages name the document.
+            RhythmFile file(replacement.descriptor(), target);
+            SaveLoop(file, content, StatusBar);
+        }
+        note = replacement.commit();
     } catch (const std::exception& e) {
-        if (!temporary.empty()) KillFile(temporary);
         StatusBar.Max_Let(0, std::string());  // "Saving rhythm..." goes with the save
-        throw DocumentError(temporary.empty() ? std::string(e.what()) : namingTarget(e.what(), temporary, target));
+        throw DocumentError(e.what());
     }
     for (const LayerToSave& layer : content.Layers)
         if (layer.Track->BankIndex() > 0) layer.Track->setBankIndex(layer.Track->SavedBankNumber());
+    return note;
 }
 
 }  // namespace tabulon

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving a document safely: the new version is written to a temporary file of its own in
-// the target's folder and replaces the document only once it is complete, so a failed save
-// leaves the previous document as it was. Afterwards the layers that came from a document's
-// sample bank point into the new document.
+// the folder of the file it replaces and takes its place only once it is complete and on
+// the disk, so a failed save leaves the previous document as it was. Every sample comes
+// from memory, never from a file on disk.
 #pragma once
 
 #include <string>
@@ -16,12 +19,12 @@ enum class SaveKind {
     Save,       // a document is saved over itself
 };
 
-// Writes content to a new, uniquely named temporary file beside target, with bank
-// references resolved from previous (the document that was open), then renames it over
-// target and gives every layer whose BankIndex was above 0 its new bank number. Throws
+// Writes content through a FileReplacement of target (a symbolic link is followed and
+// kept; the document keeps its permissions and, where allowed, its owner), then gives every
+// layer whose BankIndex was above 0 its new bank number. Returns a note for the user when
+// the replaced file had hard links, which keep the previous version; else "". Throws
 // DocumentError naming target (never the temporary file) and the cause; target is then
 // untouched, the temporary file removed and StatusBar hidden.
-void SaveDocument(const std::string& target, const std::string& previous, const SaveContent& content,
-                  ProgressIndicator& StatusBar);
+std::string SaveDocument(const std::string& target, const SaveContent& content, ProgressIndicator& StatusBar);
 
 }  // namespace tabulon

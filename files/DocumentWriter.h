@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing a rhythm document: texts, options, structure, every layer with its notes and
 // strip settings, and the sample bank with the complete WAV file of every imported layer.
 #pragma once
@@ -10,6 +13,7 @@
 namespace tabulon {
 
 class ProgressIndicator;
+class RhythmFile;
 class clsSongStructure;
 
 struct SaveContent {
@@ -19,13 +23,13 @@ struct SaveContent {
     std::span<const LayerToSave> Layers;  // in layer order
 };
 
-// Writes the document to FILENAME (created or overwritten). Bank sources of the form
-// "TBLON:PREV_BANK:n" are copied byte for byte from block n of PREVFILE; a layer that holds
-// the image of its import (clsTrack::ImportedImage) stores that image; every other source
-// is read from its WAV file. Each layer remembers the bank number it was given
+// Writes the document to FILENAME (created or overwritten). Every imported layer stores the
+// image it holds in memory (clsTrack::ImportedImage), byte for byte; only a layer without
+// one would be read from its WAV file. Each layer remembers the bank number it was given
 // (clsTrack::SavedBankNumber). Throws DocumentError on any failure; FILENAME may then be
 // incomplete.
-void SaveLoop(const std::string& FILENAME, const std::string& PREVFILE, const SaveContent& content,
-              ProgressIndicator& StatusBar);
+void SaveLoop(const std::string& FILENAME, const SaveContent& content, ProgressIndicator& StatusBar);
+// The same, into a file open for writing, which it closes.
+void SaveLoop(RhythmFile& file, const SaveContent& content, ProgressIndicator& StatusBar);
 
 }  // namespace tabulon

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -85,11 +85,13 @@ void makeFolders(const std::string& folder, const std::string& target) {
     if (!S_ISDIR(info.st_mode)) throw std::runtime_error(failure(target, ENOTDIR));
 }
 
-// Writes bytes to a new temporary file beside target; returns its path.
-std::string writeTemporary(const std::string& target, std::span<const uint8_t> bytes) {
-    const std::string temporary = createTemporaryBeside(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
+// Writes bytes to a new temporary file beside target, with the permissions of any new
+// file. It is never committed over anything: it goes in under a free name by a link (or a
+// rename), and is removed with the returned object.
+std::unique_ptr<FileReplacement> writeTemporary(const std::string& target, std::span<const uint8_t> bytes) {
+    auto temporary = std::make_unique<FileReplacement>(target);
+    const int fd = temporary->descriptor();
+    int error = 0;
     std::size_t done = 0;
     while (error == 0 && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -97,12 +99,11 @@ std::string writeTemporary(const std::string& target, std::span<const uint8_t> b
         if (n <= 0) error = n < 0 ? errno : ENOSPC;
         else done += std::size_t(n);
     }
-    if (fd >= 0 && error == 0 && ::fsync(fd) != 0) error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        KillFile(temporary);
-        throw std::runtime_error(failure(target, error));
-    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error != 0) throw std::runtime_error(failure(target, error));
     return temporary;
 }
 
@@ -152,31 +153,25 @@ std::string writeExportFile(const std::string& folder, const std::string& fileNa
     const std::size_t dot = fileName.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
     const std::string extension = stem.size() == fileName.size() ? std::string() : fileName.substr(dot);
-    std::string temporary;
+    std::unique_ptr<FileReplacement> temporary;
     for (int number = 1;; ++number) {
         const std::string path =
             folder + "/" + (number == 1 ? fileName : stem + " (" + std::to_string(number) + ")" + extension);
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0) {
-            if (S_ISREG(info.st_mode) && holdsBytes(path, bytes)) {
-                if (!temporary.empty()) KillFile(temporary);
-                return path;
-            }
+            if (S_ISREG(info.st_mode) && holdsBytes(path, bytes)) return path;
             continue;
         }
-        if (temporary.empty()) temporary = writeTemporary(path, bytes);
+        if (!temporary) temporary = writeTemporary(path, bytes);
+        const std::string& written = temporary->temporaryPath();
         // A link appears whole and never replaces a file that came in the meantime.
-        if (::link(temporary.c_str(), path.c_str()) == 0) {
-            KillFile(temporary);
-            return path;
-        }
+        if (::link(written.c_str(), path.c_str()) == 0) return path;
         const int error = errno;
         if (error == EEXIST) continue;
         // A file system without links: a rename that would replace nothing, checked just before.
         if ((error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) && ::lstat(path.c_str(), &info) != 0 &&
-            std::rename(temporary.c_str(), path.c_str()) == 0)
+            std::rename(written.c_str(), path.c_str()) == 0)
             return path;
-        KillFile(temporary);
         throw std::runtime_error(failure(path, error));
     }
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window tells the user when a sound file cannot be imported, in the user's terms.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "ExportFiles.h"
 #include "FileReplacement.h"
 #include "MidiExport.h"
+#include "WavExport.h"
 #include "WaveResources.h"
 #include "clsSongStructure.h"
 #include "clsTrack.h"
@@ -65,6 +66,28 @@ std::string twoDigits(int number) {
     return text;
 }
 
+// A WAV image of passes passes: passes - 1 times the data of before (a pass that another
+// follows), then the data of last, with the header's sizes to match. Both hold one pass of
+// CD quality, whose data size is even.
+std::vector<uint8_t> passesOf(const ExportImage& before, const ExportImage& last, int passes) {
+    constexpr std::size_t kHeader = 44;
+    if (last.size() < kHeader || before.size() != last.size())
+        return std::vector<uint8_t>(last.data(), last.data() + last.size());
+    const uint64_t data = last.size() - kHeader;
+    const uint64_t total = data * uint64_t(passes);
+    if (kHeader + total > UINT32_MAX) throw std::runtime_error("the loop is too long for that many passes");
+    std::vector<uint8_t> out(last.data(), last.data() + kHeader);
+    out.reserve(std::size_t(kHeader + total));
+    for (int p = 1; p < passes; ++p) out.insert(out.end(), before.data() + kHeader, before.data() + before.size());
+    out.insert(out.end(), last.data() + kHeader, last.data() + last.size());
+    const auto put32 = [&](std::size_t at, uint64_t value) {
+        for (int b = 0; b < 4; ++b) out[at + b] = uint8_t(value >> (8 * b));
+    };
+    put32(40, total);
+    put32(4, total + 36);
+    return out;
+}
+
 // Removes what a failed stem export wrote.
 class StemCleanup {
 public:
@@ -103,11 +126,14 @@ std::string layerName(const LayerToSave& layer, int number) {
     return name.empty() ? "Layer " + std::to_string(number) : name;
 }
 
-ExportImage renderLayerStem(clsSongStructure& song, std::span<const LayerToSave> layers, std::size_t index,
-                            ExportQuality quality, float scale) {
+std::vector<uint8_t> renderLayerStem(clsSongStructure& song, std::span<const LayerToSave> layers,
+                                     std::size_t index, float scale, int passes) {
     // A layer that is not heard is not in the loop: its stem is silent.
     LayerAlone alone(song, layers, index);
-    return renderPartImage(quality, MixPart::Dry, scale);
+    const ExportImage last = renderPartImage(ExportQuality::CD, MixPart::Dry, scale);
+    if (passes <= 1) return std::vector<uint8_t>(last.data(), last.data() + last.size());
+    const ExportImage before = renderPartImage(ExportQuality::CD, MixPart::Dry, scale, false);
+    return passesOf(before, last, passes);
 }
 
 std::vector<uint8_t> layerMidiFile(const clsSongStructure& song, const LoopInfo& info,
@@ -130,7 +156,7 @@ std::string stemFolderRefusal(const std::string& folder) {
 }
 
 std::vector<std::string> writeStems(const std::string& folder, clsSongStructure& song, const LoopInfo& info,
-                                    std::span<const LayerToSave> layers, bool reverbOn, ExportQuality quality) {
+                                    std::span<const LayerToSave> layers, bool reverbOn) {
     const std::string refusal = stemFolderRefusal(folder);
     if (!refusal.empty()) throw std::runtime_error("cannot write stems into " + refusal);
     struct stat existing {};
@@ -139,25 +165,24 @@ std::vector<std::string> writeStems(const std::string& folder, clsSongStructure&
         throw std::runtime_error("cannot write " + folder + ": " + std::strerror(errno));
     StemCleanup cleanup(folder, madeFolder);
     auto write = [&](const std::string& name, const uint8_t* data, std::size_t size) {
-        const std::string path = folder + "/" + name;
-        writeFileReplacing(path, data, int64_t(size));
+        writeOutputFile(folder + "/" + name, data, int64_t(size));
         cleanup.add(name);
     };
 
     // The mix first: rendering it works out the output scale every stem shares.
     {
-        const ExportImage mix = renderExportImage(quality);
+        const ExportImage mix = renderExportImage(ExportQuality::CD);
         write("Mix.wav", mix.data(), mix.size());
     }
     const float scale = mixOutputScale();
     if (reverbOn) {
-        const ExportImage reverb = renderPartImage(quality, MixPart::Reverb, scale);
+        const ExportImage reverb = renderPartImage(ExportQuality::CD, MixPart::Reverb, scale);
         write("Reverb.wav", reverb.data(), reverb.size());
     }
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (!isHeard(layers[i])) continue;
         const int number = int(i) + 1;
-        const ExportImage stem = renderLayerStem(song, layers, i, quality, scale);
+        const std::vector<uint8_t> stem = renderLayerStem(song, layers, i, scale);
         write(safeFileName(twoDigits(number) + " " + layerName(layers[i], number)) + ".wav", stem.data(),
               stem.size());
     }
@@ -165,29 +190,6 @@ std::vector<std::string> writeStems(const std::string& folder, clsSongStructure&
     write("Mix.mid", midi.data(), midi.size());
     cleanup.finish();
     return cleanup.written();
-}
-
-std::vector<uint8_t> repeatedPasses(std::span<const uint8_t> image, int passes) {
-    constexpr std::size_t kHeader = 44;
-    if (passes <= 1 || image.size() < kHeader) return std::vector<uint8_t>(image.begin(), image.end());
-    const auto u32 = [&](std::size_t at) {
-        return uint32_t(image[at]) | uint32_t(image[at + 1]) << 8 | uint32_t(image[at + 2]) << 16 |
-               uint32_t(image[at + 3]) << 24;
-    };
-    const uint64_t data = std::min<uint64_t>(u32(40), image.size() - kHeader);
-    const uint64_t total = data * uint64_t(passes);
-    const uint64_t pad = total % 2;
-    if (kHeader + total + pad > UINT32_MAX) throw std::runtime_error("the loop is too long for that many passes");
-    std::vector<uint8_t> out(image.begin(), image.begin() + kHeader);
-    out.reserve(std::size_t(kHeader + total + pad));
-    for (int p = 0; p < passes; ++p) out.insert(out.end(), image.begin() + kHeader, image.begin() + kHeader + data);
-    if (pad != 0) out.push_back(0);
-    const auto put32 = [&](std::size_t at, uint64_t value) {
-        for (int b = 0; b < 4; ++b) out[at + b] = uint8_t(value >> (8 * b));
-    };
-    put32(40, total);
-    put32(4, total + 36 + pad);
-    return out;
 }
 
 }  // namespace tabulon

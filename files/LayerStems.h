@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "DocumentContent.h"
-#include "ExportImage.h"
-#include "WavExport.h"
 
 namespace tabulon {
 
@@ -28,11 +26,13 @@ bool isHeard(const LayerToSave& layer);
 // is its key, the name without its padding, "Layer N" (N its number) when it has none.
 std::string layerName(const LayerToSave& layer, int number);
 
-// The stem of layers[index]: that layer alone, without reverb, at output scale `scale`.
-// The other heard layers and the beat clicks are taken out of the engine's loop for the
-// render and put back exactly afterwards.
-ExportImage renderLayerStem(clsSongStructure& song, std::span<const LayerToSave> layers, std::size_t index,
-                            ExportQuality quality, float scale);
+// The stem of layers[index] in CD quality: that layer alone, without reverb, at output
+// scale `scale` and with the mix's limiter gains (mixOutputScale() works both out), passes
+// passes long (only the last fades out when the loop is not seamless, as in the mix). The
+// other heard layers and the beat clicks are taken out of the engine's loop for the render
+// and put back exactly afterwards.
+std::vector<uint8_t> renderLayerStem(clsSongStructure& song, std::span<const LayerToSave> layers,
+                                     std::size_t index, float scale, int passes = 1);
 
 // The MIDI file of layers[index] alone (the rhythm's first track and that layer's).
 std::vector<uint8_t> layerMidiFile(const clsSongStructure& song, const LoopInfo& info,
@@ -41,17 +41,15 @@ std::vector<uint8_t> layerMidiFile(const clsSongStructure& song, const LoopInfo&
 // Why folder cannot take stems (it exists and is not an empty folder), empty when it can.
 std::string stemFolderRefusal(const std::string& folder);
 
-// Writes the stems into folder, which stemFolderRefusal accepts (made when missing):
-// "NN Layer name.wav" for each heard layer (NN its number in the rhythm), "Reverb.wav"
-// when reverbOn, "Mix.wav" (what the record command writes) and "Mix.mid" (the MIDI
-// export). Returns the names written. Throws std::runtime_error naming the file and the
-// cause when one cannot be written; the files written before it and a folder it made are
-// removed again.
+// Writes the stems in CD quality into folder, which stemFolderRefusal accepts (made when
+// missing): "NN Layer name.wav" for each heard layer (NN its number in the rhythm),
+// "Reverb.wav" when reverbOn, "Mix.wav" (what the record command writes in CD quality, at
+// the level the engine is set to: steady, with its limiter, or peak) and "Mix.mid" (the
+// MIDI export). Every stem takes the mix's scale and, at the steady level, the mix's
+// limiter gains frame by frame, so they add up to the mix however much the limiter cuts.
+// Returns the names written. Throws std::runtime_error naming the file and the cause when
+// one cannot be written; the files written before it and a folder it made are removed.
 std::vector<std::string> writeStems(const std::string& folder, clsSongStructure& song, const LoopInfo& info,
-                                    std::span<const LayerToSave> layers, bool reverbOn, ExportQuality quality);
-
-// A WAV image of one pass repeated passes times: the data passes times over, the header's
-// sizes to match. The image holds one pass as master_to_wavefile writes it.
-std::vector<uint8_t> repeatedPasses(std::span<const uint8_t> image, int passes);
+                                    std::span<const LayerToSave> layers, bool reverbOn);
 
 }  // namespace tabulon

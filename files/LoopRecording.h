@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command's work: one pass of the loop as the user hears it, written as a WAV
 // file that replaces any file of that name only once it is complete.
 #pragma once
@@ -20,6 +23,11 @@ class clsReverbMonitor;
 // std::runtime_error naming path and the cause when the file cannot be written; path is
 // then untouched and StatusBar hidden.
 void RecordLoop(const std::string& path, ExportQuality quality, clsReverbMonitor& reverb, int32_t UnitDelay,
+                ProgressIndicator& StatusBar);
+// The same in any format the options give (see StudioExport.h; the low quality is the
+// band-limited one there, not the engine's); invalid options throw
+// std::invalid_argument before anything is written.
+void RecordLoop(const std::string& path, const RenderOptions& options, clsReverbMonitor& reverb, int32_t UnitDelay,
                 ProgressIndicator& StatusBar);
 
 }  // namespace tabulon

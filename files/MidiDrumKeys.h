@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The General MIDI percussion key (channel 10) that stands for each built-in instrument in
 // a MIDI export: the key a drummer would pick for that sound from the 47 keys every General
 // MIDI player has (35..81). The README shows the table.

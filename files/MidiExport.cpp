@@ -1,8 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "MidiExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "FileReplacement.h"
@@ -14,6 +20,7 @@
 #include "NoteFeel.h"
 #include "Numerics.h"
 #include "PathNames.h"
+#include "QuotedText.h"
 #include "RhythmFile.h"
 #include "WaveResources.h"
 #include "clsSongStructure.h"
@@ -83,9 +90,20 @@ int importedKeyFor(float pitchRatio) {
     return roundHalfEven(key);
 }
 
+// MIDI ticks the layer's shaped sample sounds for at the given pitch, rounded up, at least
+// one: its frames at 44100 Hz, read pitch frames a frame, at the rhythm's tempo.
+int32_t soundTicks(const clsTrack& track, const clsSongStructure& song, double pitch) {
+    const int channels = track.ShapedChannels() == 2 ? 2 : 1;
+    const double frames = double(track.ShapedCount() / channels) / pitch;
+    // One product over one quotient, so a whole number of ticks comes out exactly.
+    const double ticks = std::ceil(frames * double(song.Tempo()) * double(kMidiTicksPerBeat) / (44100.0 * 60.0));
+    if (!(ticks >= 1.0)) return 1;
+    return ticks > 1.0e9 ? int32_t(1000000000) : int32_t(ticks);
+}
+
 // Every sounding of the layer's notes in time order, in note order where times are equal.
-// A sounding lasts one rhythm tick, cut short where the loop ends or where a later sounding
-// of its key starts (a note played late or early can overlap its neighbour).
+// A sounding lasts as long as its sound, cut short where the loop ends or where a later
+// sounding of its key starts (a note played late or early can overlap its neighbour).
 std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure& song, int drumKey) {
     const int32_t bars = song.Bars(), beats = song.BeatsPerBar(), ticks = song.TicksPerBeat();
     const int32_t tickLength = kMidiTicksPerBeat / ticks;
@@ -102,6 +120,7 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
         if (key < 0) continue;
         const uint8_t pan = midiPanFor(appliedPanFor(note.Pan(), window));
         const int32_t offset = feelOffset(note.NormPos(), double(tickLength));
+        const int32_t length = soundTicks(track, song, note.PitchRatio());
         forEachGridPosition(note, bars, beats, ticks, [&](GridPosition at) {
             // Where the loop places the position: the same linear grid, a position before
             // the loop start at its start, one at or past its end not at all; then the
@@ -112,15 +131,24 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
             if (tick >= loopEnd) return;
             tick = std::max(tick, int32_t(0)) + offset;
             if (tick < 0) tick += loopEnd;
-            out.push_back({tick, tick + tickLength, uint8_t(key), uint8_t(velocity), pan});
+            out.push_back({tick, tick + length, uint8_t(key), uint8_t(velocity), pan});
         });
     }
     std::stable_sort(out.begin(), out.end(), [](const Sounding& a, const Sounding& b) { return a.tick < b.tick; });
-    for (size_t i = 0; i < out.size(); ++i) {
-        Sounding& s = out[i];
-        s.end = std::min(s.end, loopEnd);
-        for (size_t j = i + 1; j < out.size() && out[j].tick < s.end; ++j)
-            if (out[j].key == s.key && out[j].tick > s.tick) s.end = out[j].tick;
+    // From the last sounding back, one group of equal times at a time: nextStart[key] is the
+    // earliest later time at which the key sounds again, so any number of overlapping
+    // soundings costs one pass.
+    std::array<int32_t, 256> nextStart;
+    nextStart.fill(std::numeric_limits<int32_t>::max());
+    for (size_t groupEnd = out.size(); groupEnd > 0;) {
+        size_t group = groupEnd - 1;
+        while (group > 0 && out[group - 1].tick == out[groupEnd - 1].tick) --group;
+        for (size_t i = group; i < groupEnd; ++i) {
+            Sounding& s = out[i];
+            s.end = std::min({s.end, loopEnd, nextStart[s.key]});
+        }
+        for (size_t i = group; i < groupEnd; ++i) nextStart[out[i].key] = out[i].tick;
+        groupEnd = group;
     }
     return out;
 }
@@ -200,7 +228,7 @@ std::vector<uint8_t> buildMidiFile(const clsSongStructure& song, const LoopInfo&
         const bool builtin = track.SourceType() == -1;
         const MidiDrumKey* drum = builtin ? findMidiDrumKey(source) : nullptr;
         if (builtin && drum == nullptr)
-            throw std::runtime_error("the built-in instrument " + source + " has no MIDI key");
+            throw std::runtime_error("the built-in instrument " + quotedFromFile(source) + " has no MIDI key");
         std::vector<Sounding> notes = soundingsOf(track, song, builtin ? drum->note : 0);
         if (notes.empty()) continue;
         heard.push_back({builtin ? captionOf(drum->instrument) : FileNameOf(source), builtin, std::move(notes)});
@@ -225,17 +253,22 @@ void exportDocumentMidi(const clsSongStructure& song, const LoopInfo& info, std:
     std::vector<uint8_t> image;
     try {
         image = buildMidiFile(song, info, layers);
+    } catch (const std::bad_alloc&) {
+        throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, "cannot write " + output + ": " + e.what());
     }
     try {
-        writeFileReplacing(output, image.data(), int64_t(image.size()));
+        writeOutputFile(output, image.data(), int64_t(image.size()));
+    } catch (const std::bad_alloc&) {
+        throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());  // names output and the cause already
     }
 }
 
 void exportDocumentMidi(const std::string& document, const std::string& output, RenderWarning warn) {
+    refuseOutputForRender(document, output);
     clsSongStructure song;
     OpenedDocument opened = openDocumentAsProgram(document, song, warn);
     std::vector<LayerToSave> layers;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A rhythm as a Standard MIDI File (format 1, 480 ticks a quarter note), for finishing it
 // in a sequencer: a first track with the title, tempo, time signature and copyright, then
 // one track per layer a listener hears, with every note of one pass of the loop at the
@@ -11,8 +14,9 @@
 // of a full note, as a General MIDI synthesiser plays velocity v at about (v / 127)^2 of
 // full amplitude. Pan is controller 10, sent at a note when it differs from the track's
 // previous one; on channel 10, shared by every built-in layer, only when one layer alone
-// plays there. A note lasts one tick of the rhythm (less where the next note on its key
-// starts sooner) and sits at its feel, rounded to the nearest MIDI tick.
+// plays there. A note lasts as long as its sound (the layer's shaped sample at the note's
+// pitch, rounded up to a whole MIDI tick), less where the next note on its key starts
+// sooner or the loop ends, and sits at its feel, rounded to the nearest MIDI tick.
 #pragma once
 
 #include <cstdint>

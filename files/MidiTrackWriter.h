@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bytes of Standard MIDI Files: one track chunk built event by event, and the whole
 // file (header chunk and track chunks). Every event carries its full status byte, so no
 // reader has to follow running status.

@@ -1,15 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "WaveImport.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "SndfileMemoryStream.h"
 #include "mixcore.h"
@@ -84,6 +91,42 @@ CanonicalPlan planCanonical(const uint8_t* header, uint64_t fileBytes, int32_t m
         plan.imageBytes = size_t(kHeaderBytes + dataBytes);
     }
     return plan;
+}
+
+// Reads count bytes at offset; false when the file has fewer.
+using ReadAt = std::function<bool(uint64_t offset, uint8_t* to, size_t count)>;
+
+// The canonical header of a RIFF WAVE file whose format and data chunks lie anywhere among
+// other chunks (a LIST chunk before the data, for instance), and where its data starts: the
+// same sound is then judged and taken as it would be with a plain header. Nothing when the
+// file has no such chunks.
+std::optional<std::pair<std::array<uint8_t, kHeaderBytes>, uint64_t>> headerFromChunks(const ReadAt& read,
+                                                                                     uint64_t fileBytes) {
+    uint8_t riff[12];
+    if (!read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    std::array<uint8_t, kHeaderBytes> header{};
+    bool haveFormat = false;
+    uint64_t at = 12;
+    for (int chunk = 0; chunk < 1000 && at + 8 <= fileBytes; ++chunk) {
+        uint8_t head[8];
+        if (!read(at, head, 8)) return std::nullopt;
+        const uint32_t length = readU32(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0 && length >= 16) {
+            if (!read(at + 8, header.data() + 20, 16)) return std::nullopt;
+            haveFormat = true;
+        } else if (std::memcmp(head, "data", 4) == 0 && haveFormat) {
+            std::memcpy(header.data(), "RIFF", 4);
+            putU32(header.data() + 4, 36 + length);
+            std::memcpy(header.data() + 8, "WAVEfmt ", 8);
+            putU32(header.data() + 16, 16);
+            std::memcpy(header.data() + 36, "data", 4);
+            putU32(header.data() + 40, length);
+            return std::make_pair(header, at + 8);
+        }
+        at += 8 + uint64_t(length) + (length & 1);
+    }
+    return std::nullopt;
 }
 
 WaveImportResult takeAsItIs(std::vector<uint8_t> image) {
@@ -197,6 +240,23 @@ WaveImportResult ImportWaveImage(std::span<const uint8_t> bytes, int32_t maxData
         if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
         if (plan.kind == CanonicalPlan::Take)
             return takeAsItIs(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(plan.imageBytes)));
+    } else if (const auto found = headerFromChunks(
+                   [&](uint64_t offset, uint8_t* to, size_t count) {
+                       if (offset > bytes.size() || count > bytes.size() - offset) return false;
+                       std::memcpy(to, bytes.data() + offset, count);
+                       return true;
+                   },
+                   bytes.size());
+               found && isCanonicalHeader(found->first.data())) {
+        const auto& [header, dataAt] = *found;
+        const CanonicalPlan plan = planCanonical(header.data(), bytes.size() - dataAt + kHeaderBytes, maxDataBytes);
+        if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
+        if (plan.kind == CanonicalPlan::Take) {
+            std::vector<uint8_t> image(header.begin(), header.end());
+            image.insert(image.end(), bytes.begin() + std::ptrdiff_t(dataAt),
+                         bytes.begin() + std::ptrdiff_t(dataAt + plan.imageBytes - kHeaderBytes));
+            return takeAsItIs(std::move(image));
+        }
     }
     SndfileMemoryStream stream{bytes, 0};
     SF_VIRTUAL_IO io = sndfileMemoryIo();
@@ -227,6 +287,27 @@ WaveImportResult ImportWaveFile(const std::string& path, int32_t maxDataBytes) {
                 std::vector<uint8_t> image(plan.imageBytes);
                 std::memcpy(image.data(), header, kHeaderBytes);
                 if (!in.read(reinterpret_cast<char*>(image.data() + kHeaderBytes),
+                             std::streamsize(plan.imageBytes - kHeaderBytes)))
+                    return {};
+                return takeAsItIs(std::move(image));
+            }
+        } else if (const auto found = headerFromChunks(
+                       [&](uint64_t offset, uint8_t* to, size_t count) {
+                           in.clear();
+                           return bool(in.seekg(std::streamoff(offset)) &&
+                                       in.read(reinterpret_cast<char*>(to), std::streamsize(count)));
+                       },
+                       size);
+                   found && isCanonicalHeader(found->first.data())) {
+            const auto& [canonical, dataAt] = *found;
+            const CanonicalPlan plan = planCanonical(canonical.data(), size - dataAt + kHeaderBytes, maxDataBytes);
+            if (plan.kind == CanonicalPlan::Refuse) return plan.refusal;
+            if (plan.kind == CanonicalPlan::Take) {
+                std::vector<uint8_t> image(plan.imageBytes);
+                std::memcpy(image.data(), canonical.data(), kHeaderBytes);
+                in.clear();
+                if (!in.seekg(std::streamoff(dataAt)) ||
+                    !in.read(reinterpret_cast<char*>(image.data() + kHeaderBytes),
                              std::streamsize(plan.imageBytes - kHeaderBytes)))
                     return {};
                 return takeAsItIs(std::move(image));

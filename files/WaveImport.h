@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turns a sound file that a user imports into the WAV image the engine reads: the canonical
 // 44-byte RIFF/WAVE header followed by PCM data. A file the engine already accepts is taken
 // as it is, header and declared data; WAV with extra chunks or the extensible header, 24-

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notices a loop that plays on in the window's eyes while the sound device has stopped
 // playing it (a sound server that died, a device unplugged). The engine reports every beat
 // it plays, so a loop from which no report has come for a beat and a margin has lost its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the engine's position notices go: one listener at a time (the main window). The
 // engine calls from its own threads and from the listener's thread (the start notice inside
 // play_start). A notice from another thread reaches the listener under a lock, so once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the main window opens. A stored place is kept when the whole window, its frame
 // included, lies on the screen's available area (the screen less panels and docks);
 // otherwise, and when no place is stored, the window is centred on that area. Either way

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frmTabulon.h"
 
 #include <QAction>
@@ -43,6 +46,7 @@
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
 #include "SeamlessLoopOption.h"
+#include "SteadyLevelOption.h"
 #include "QtMessagePrompt.h"
 #include "RandomSource.h"
 #include "ReverbPresets.h"
@@ -156,7 +160,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     History_ = new UndoHistory(this);
     connect(History_, &UndoHistory::savedChanged, this, [this](bool saved) { setWindowModified(!saved); });
 
-    setWindowTitle(QStringLiteral(" Tabulon - untitled.tbn"));
+    setWindowTitle(QStringLiteral("Tabulon - untitled.tbn"));
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
@@ -182,6 +186,13 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     // Read before any note is mixed: the engine's loop mode decides where tails go.
     SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
     mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
+    mnuSteadyLevel = SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
+    // The steady level's gain-reduction meter, shown while the limiter cuts.
+    auto* lblLimiter = new QLabel(central);
+    lblLimiter->setObjectName(QStringLiteral("lblLimiter"));
+    lblLimiter->setGeometry(rectTw(3540, 5940, 1260, 255));
+    lblLimiter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblLimiter->hide();
 
     wireTransport();
     wireReverb();
@@ -258,6 +269,7 @@ void frmTabulon::buildMenus() {
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuContents = mnuHelp->addAction(QStringLiteral("&Contents"));
+    mnuContents->setShortcut(QKeySequence::HelpContents);
     mnuShowTips = mnuHelp->addAction(QStringLiteral("&Show Tips on Startup"));
     mnuShowTips->setCheckable(true);
     mnuHelp->addSeparator();
@@ -470,6 +482,7 @@ void frmTabulon::StopForRestart() { stopLoop(&play_stop_for_restart); }
 void frmTabulon::stopLoop(int32_t (*stop)()) {
     Watchdog_->release();
     stop();
+    RestartPending_ = stop == &play_stop_for_restart;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
     bMasterPlaying_ = false;
@@ -478,6 +491,7 @@ void frmTabulon::stopLoop(int32_t (*stop)()) {
 void frmTabulon::StopSound() {
     Watchdog_->release();
     play_stop();
+    RestartPending_ = false;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
 }
@@ -490,6 +504,8 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         Reverb_.UpdateReverb(*StatusBar1_, Song_.UnitDelay());
         EnableForm();
     }
+    RestartPending_ = false;
+    SteadyLevelOption::apply(*this);
     // Notices of an earlier run that are still on their way belong to it, not to this start.
     PositionGeneration_.fetch_add(1);
     int32_t result;
@@ -498,9 +514,10 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
     else
         result = play_start(Song_.Bars(), Song_.BeatsPerBar());
     if (result != 0)
-        Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
+        Messages().ShowMessage("Couldn't open wave output device.", MessageButtons::OKWarning, kMessageTitle);
     else {
         bMasterPlaying_ = true;
+        if (auto* meter = findChild<QLabel*>(QStringLiteral("lblLimiter"))) SteadyLevelOption::showMeter(*meter);
         const int tempo = std::max<int>(1, Song_.Tempo());
         Watchdog_->watch((60000 + tempo - 1) / tempo);  // a beat, in whole milliseconds
     }
@@ -510,12 +527,14 @@ void frmTabulon::soundDeviceStopped() {
     StopAll();
     Messages().ShowMessage("The sound device stopped: it no longer plays the loop (the sound server may have "
                            "ended, or the device is gone). Press Play to open it again.",
-                           MessageButtons::OK, kMessageTitle);
+                           MessageButtons::OKWarning, kMessageTitle);
 }
 
 void frmTabulon::ChangeLoop(const std::function<void()>& change, bool mixChanged, bool documentChanged) {
     const bool wasPlaying = bMasterPlaying_;
-    if (wasPlaying)
+    // A change made inside another one that stopped for a restart (the review's own
+    // changes while a layer's add is under way) keeps the device open for that restart.
+    if (wasPlaying || RestartPending_)
         StopForRestart();
     else
         StopAll();
@@ -554,6 +573,8 @@ void frmTabulon::ReplayChange(const std::function<void()>& change) {
 
 void frmTabulon::ClearHistory() { History_->Clear(); }
 
+void frmTabulon::AsOneStep(const std::function<void()>& steps) { History_->AsOneStep(steps); }
+
 bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 
 // ---- What the document commands read and run ------------------------------------------
@@ -561,9 +582,9 @@ bool frmTabulon::ShowTips() const { return mnuShowTips->isChecked(); }
 bool frmTabulon::BeatClicksChecked() const { return mnuClicks->isChecked(); }
 void frmTabulon::ToggleBeatClicks() { mnuClicks_Click(); }
 bool frmTabulon::NormalNotesChecked() const { return mnuNormalNotes->isChecked(); }
-void frmTabulon::ToggleNormalNotes() { mnuNormalNotes->trigger(); }
+void frmTabulon::ToggleNormalNotes() { mnuNormalNotes->setChecked(!mnuNormalNotes->isChecked()); }
 bool frmTabulon::SingleNotesChecked() const { return mnuSingleNotes->isChecked(); }
-void frmTabulon::ToggleSingleNotes() { mnuSingleNotes->trigger(); }
+void frmTabulon::ToggleSingleNotes() { mnuSingleNotes->setChecked(!mnuSingleNotes->isChecked()); }
 bool frmTabulon::ReverbSwitchedOn() const { return chkReverb->Value(); }
 
 bool frmTabulon::ReverbItemChecked(int16_t item) const {
@@ -616,6 +637,17 @@ void frmTabulon::wireTransport() {
         if (mnuClicks->isChecked() != before) RecordChange(new BeatClicksChange(*this, mnuClicks->isChecked()));
     });
     connect(Timer1, &QTimer::timeout, this, &frmTabulon::Timer1_Timer);
+    // The document keeps the two proposal options: choosing one is a change of the rhythm.
+    connect(mnuNormalNotes, &QAction::triggered, this, [this](bool on) {
+        RecordChange(new OptionChange(
+            *this, QStringLiteral("Normal Notes"), on, [this] { return NormalNotesChecked(); },
+            [this] { ToggleNormalNotes(); }));
+    });
+    connect(mnuSingleNotes, &QAction::triggered, this, [this](bool on) {
+        RecordChange(new OptionChange(
+            *this, QStringLiteral("Single Notes"), on, [this] { return SingleNotesChecked(); },
+            [this] { ToggleSingleNotes(); }));
+    });
 }
 
 void frmTabulon::cmdPlay_Click() {
@@ -777,13 +809,13 @@ void frmTabulon::wireMidiExport() {
 // ---- Taking the loop into other programs -----------------------------------------------
 
 // The drag handle in the tool row, a grip on every layer strip, "Copy Loop as File" and
-// "Export Layers..." under the MIDI export, "Drag Length" under the seamless loop option.
+// "Export Layers..." under the MIDI export, "Drag Length" under the steady level option.
 void frmTabulon::wireLoopDrag() {
     LoopDrag_ = std::make_unique<LoopDragCommands>(*this);
     cmdDragLoop = LoopDrag_->makeHandle(centralWidget());
     cmdDragLoop->setGeometry(rectTw(2760, 120, 375, 375));
     LoopDrag_->addFileItems(*mnuFile, mnuExportMidi);
-    LoopDrag_->addDragLengthMenu(*mnuOptions, mnuSeamlessLoop);
+    LoopDrag_->addDragLengthMenu(*mnuOptions, mnuSteadyLevel);
     if (LayerPanel_ != nullptr)
         LayerPanel_->setStripAddOn([this](TrackController& strip) {
             LoopDrag_->makeGrip(strip)->setGeometry(rectTw(255, 0, 165, 300));
@@ -818,14 +850,22 @@ void frmTabulon::wireWindowCommands() {
     });
 }
 
-// Every key released in the window and not taken by the control that had the focus (the
-// window's controls leave these keys to it) arrives here once.
+// Every key pressed in the window and not taken by the control that had the focus (the
+// window's controls leave these keys to it) arrives here once; it acts when it is released.
+void frmTabulon::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) PressedKey_ = event->key();
+    QMainWindow::keyPressEvent(event);
+}
+
 void frmTabulon::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         QMainWindow::keyReleaseEvent(event);
         return;
     }
-    handleKey(event->key());
+    // A release whose press went to another window (which may have closed on it) is not ours.
+    const bool pressedHere = PressedKey_ == event->key();
+    PressedKey_ = 0;
+    if (pressedHere) handleKey(event->key());
     event->accept();
 }
 
@@ -970,8 +1010,15 @@ void frmTabulon::wireEvolution() {
         Proposals_->ReviewProposal(layer, Proposal{v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.AllBars, v.AllBeats,
                                                    v.AllTicks, v.NormPos});
     });
-    // Undo and redo from the review window too.
+    // Undo and redo from the review window too. A note under review is the newest step:
+    // Undo ends its review (a proposal goes, an edit goes back) and undoes nothing more.
+    History_->setOpenStep([this] {
+        if (frmMutant_ == nullptr || !frmMutant_->isVisible()) return false;
+        DealWithMe();
+        return true;
+    });
     frmMutant_->addAction(mnuUndo);
+    frmMutant_->addAction(mnuContents);
     frmMutant_->addAction(mnuRedo);
 
     connect(cmdAddRandomNote, &QToolButton::clicked, Proposals_, &ProposalCommands::AddRandomNote);

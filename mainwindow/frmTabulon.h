@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's main window: tool row, rhythm panel with the loop display, layers panel,
 // progress bar and menus. It owns the rhythm (structure, texts, reverb monitor), runs the
 // transport and relays the engine's play position to the loop display, and offers all of
@@ -110,6 +113,7 @@ public:
     void RecordChange(QUndoCommand* change) override;
     void ReplayChange(const std::function<void()>& change) override;
     void ClearHistory() override;
+    void AsOneStep(const std::function<void()>& steps) override;
     // The undo history behind the Edit menu.
     UndoHistory& History() { return *History_; }
 
@@ -168,6 +172,7 @@ public:
     QAction* mnuNoReverb = nullptr;
     std::array<QAction*, 3> mnuReverb{};
     QAction* mnuSeamlessLoop = nullptr;
+    QAction* mnuSteadyLevel = nullptr;
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
@@ -240,6 +245,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -286,6 +292,9 @@ private:
     void chkReverb_StateChange(bool value);
 
     void handleKey(int key);
+    // The key whose press reached this window and no other; only its release acts, so that
+    // a key pressed in another window (the review window, a dialog) acts there alone.
+    int PressedKey_ = 0;
 
     clsSongStructure Song_;
     LoopInfo LoopInfo1_;
@@ -303,6 +312,10 @@ private:
     LoopDisplay* PosDisplay1_ = nullptr;
 
     bool bMasterPlaying_ = false;
+
+    // Stopped for a restart that the caller has still to make: the loop device is kept.
+
+    bool RestartPending_ = false;
     UndoHistory* History_ = nullptr;
     bool bSecondInstance_ = false;
     bool FormDisabled_ = false;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
@@ -7,8 +10,11 @@
 #include "QtMessagePrompt.h"
 #include "SingleInstance.h"
 #include "frmTabulon.h"
+#include "mixcore.h"
 
 int main(int argc, char** argv) {
+    // The sound output is made ready while the window builds, not on the first Play.
+    sound_output_prepare();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tabulonia"));
     QCoreApplication::setApplicationName(QStringLiteral("Tabulonia"));

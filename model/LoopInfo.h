@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm's descriptive texts and the identifier words of the last opened document.
 #pragma once
 

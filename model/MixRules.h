@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The arithmetic of mixing a note: the layer's pan window, the applied pan and volume of
 // a note, and the volume argument of a paste. Each value is formed in double precision and
 // rounded to single precision once, where it is stored.

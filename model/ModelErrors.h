@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Errors the rhythm model raises to its callers. The window-level command that started an
 // operation catches them and reports the failure (or, while a document opens, fails the
 // open as a whole).
@@ -41,6 +44,12 @@ public:
 // Mixing a layer that cannot be mixed: no sample loaded, no rhythm structure, or a note
 // whose volume, pan or pitch cannot be pasted.
 class MixError : public ModelError {
+public:
+    using ModelError::ModelError;
+};
+
+// Memory the engine needs that the system cannot give: "not enough memory to ...".
+class OutOfMemoryError : public ModelError {
 public:
     using ModelError::ModelError;
 };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The grid positions at which a note sounds. With AllBars the note repeats in every bar
 // from RootBar, with AllBeats on every beat from Beat, with AllTicks on every tick from
 // Tick, each wrapping once past the end of its range; bars outermost, ticks innermost.

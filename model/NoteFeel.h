@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A note's feel: its offset from its grid position, in ticks, held in the note's NormPos.
 // -0.5 is half a tick early, +0.5 half a tick late, 0 (every note the grid alone places)
 // exactly on the grid. The paste frame of a note and the time of a note in a MIDI file

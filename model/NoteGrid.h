@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The loop display as the model sees it: a grid that counts the notes on each cell.
 #pragma once
 

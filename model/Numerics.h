@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model's numeric rules: round-half-to-even conversion in double precision, 16- and
 // 32-bit integer arithmetic that raises an overflow error instead of wrapping, and the
 // clamps of volumes and pans.

@@ -1,7 +1,17 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RhythmFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tabulon {
 
@@ -13,11 +23,42 @@ RhythmFileError failure(const char* what, const std::string& path) {
     return RhythmFileError(std::string(what) + " " + path + ": " + cause, cause);
 }
 
+// Opens an existing regular file for reading. The open never waits (a pipe with no writer
+// would block it for ever), and anything but a regular file (a pipe, a device, a socket) is
+// refused before a byte is read.
+std::FILE* openRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw failure("cannot open", path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        RhythmFileError error = failure("cannot open", path);
+        ::close(fd);
+        throw error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        const std::string cause = S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                                        : "it is not an ordinary file (a pipe, device or socket)";
+        throw RhythmFileError("cannot open " + path + ": " + cause, cause);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        RhythmFileError error = failure("cannot open", path);
+        ::close(fd);
+        throw error;
+    }
+    return file;
+}
+
 }  // namespace
 
 RhythmFile::RhythmFile(const std::string& path, Mode mode) : path_(path), mode_(mode) {
-    file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "w+b");
-    if (!file_) throw failure(mode == Mode::Read ? "cannot open" : "cannot write", path);
+    if (mode == Mode::Read)
+        file_ = openRegularFile(path);
+    else
+        file_ = std::fopen(path.c_str(), "w+b");
+    if (!file_) throw failure("cannot write", path);
     if (mode == Mode::Read) {
         long end = std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : -1;
         if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
@@ -26,6 +67,16 @@ RhythmFile::RhythmFile(const std::string& path, Mode mode) : path_(path), mode_(
             throw error;
         }
         size_ = end;
+    }
+}
+
+RhythmFile::RhythmFile(int descriptor, const std::string& name) : path_(name), mode_(Mode::Write) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    file_ = copy >= 0 ? ::fdopen(copy, "w+b") : nullptr;
+    if (!file_) {
+        RhythmFileError error = failure("cannot write", name);
+        if (copy >= 0) ::close(copy);
+        throw error;
     }
 }
 

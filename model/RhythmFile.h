@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An open rhythm document: raw little-endian reads and writes at chosen positions.
 // Every read that would run past the end of the file throws RhythmFileError, so a
 // truncated or hostile document is an error to the caller, never undefined behaviour.
@@ -32,6 +35,9 @@ public:
 
     // Opens path for reading, or creates (truncates) it for writing. Throws on failure.
     RhythmFile(const std::string& path, Mode mode);
+    // Writes to the open, empty file descriptor (which stays open: close flushes and
+    // closes only the file's own copy of it); name is the file messages mention.
+    RhythmFile(int descriptor, const std::string& name);
     ~RhythmFile();
     RhythmFile(const RhythmFile&) = delete;
     RhythmFile& operator=(const RhythmFile&) = delete;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Converting a complete RIFF/WAVE image into a prepared sample: 16-bit values at 44100
 // frames per second, interleaved when the sample has two channels.
 #pragma once

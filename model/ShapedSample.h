@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The effect chain that turns a layer's loaded sample into the sample its notes paste:
-// the sound goes into the engine's effect session, through distortion, smoothing, chorus
-// and length (in that order) and is written back normalised to 90 % of full scale. The
-// parameters come from the layer's SoundShape through the functions below, which are the
-// whole meaning of the four fields.
+// distortion, smoothing, chorus and length (in that order) on the kept part of the sound,
+// in double, written back normalised to 90 % of full scale. The parameters come from the
+// layer's SoundShape through the functions below, which are the whole meaning of the four
+// fields.
 #pragma once
 
 #include <array>
@@ -13,18 +16,22 @@
 
 namespace tabulon {
 
-// Length: the kept part's end fades to silence over its last fifth, at least 5 ms.
+// Length: the kept part's end fades to silence over its last fifth, at least 5 ms, along a
+// raised cosine, which leaves the sound with no slope where the fade begins (no click).
 constexpr int32_t kFadeDivisor = 5;
 constexpr int32_t kMinFadeFrames = 221;  // 5 ms at 44100 frames per second, rounded up
 // Distortion: exponent 1 + Distortion / 25 (5 at 100).
 constexpr double kDistortionDivisor = 25.0;
-// NoiseReduction: the one-pole smoothing y = (1 - p) x + p y[n-1], run kSmoothingPasses
-// times, with the pole p = kSmoothingMaxPole x (1 - (1 - v / 100)^2).
+// NoiseReduction: the one-pole smoothing y = (1 - p) x + p y[n-1] over every frame (from
+// silence before the first), run kSmoothingPasses times, with the pole
+// p = kSmoothingMaxPole x (1 - (1 - v / 100)^2).
 constexpr int kSmoothingPasses = 2;
 constexpr double kSmoothingMaxPole = 0.94;
-// Chorus: two delay taps of the dry sound, each swinging slowly around its delay by up to
-// kChorusMaxDepth frames, with a gain of up to kChorusMaxGain; depth and gain grow in
-// proportion to the value.
+// Chorus: two delay taps of the sound, each with its own delay and its own slow swing
+// around it of up to kChorusMaxDepth frames, with a gain of up to kChorusMaxGain; depth and
+// gain grow in proportion to the value. The left channel adds the first tap and takes away
+// the second, the right does the opposite, so a mono sound comes out wide (stereo) while
+// the two channels' sum is the dry sound.
 struct ChorusVoice {
     int32_t delay;  // frames
     float rate;     // Hz
@@ -50,9 +57,12 @@ std::array<ChorusTap, 2> chorusTaps(int16_t chorus);
 int32_t keptFrames(int32_t frames, int16_t length);
 int32_t fadeFrames(int32_t kept);
 
-// The shaped copy of a prepared sample (interleaved when stereo). A plain shape returns
-// the values unchanged; otherwise the result holds the kept frames, normalised. Uses the
-// engine's one effect session, so only one thread may shape at a time.
+// Channels of the shaped copy of a sample of `channels` channels: two once the chorus is on.
+int16_t shapedChannels(int16_t channels, const SoundShape& shape);
+
+// The shaped copy of a prepared sample (interleaved when stereo), with shapedChannels
+// channels. A plain shape returns the values unchanged; otherwise the result holds the
+// kept frames, normalised.
 std::vector<int16_t> shapeSample(const std::vector<int16_t>& values, int16_t channels, const SoundShape& shape);
 
 }  // namespace tabulon

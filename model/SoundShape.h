@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A layer's sound design, held in the four effect fields of its record: how much of the
 // sound is kept (Length, percent), and how strongly it is distorted, thickened by two
 // chorus voices and smoothed (darkened). The defaults, which every layer holds until the

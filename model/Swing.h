@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Swing: in a rhythm of 4 ticks a beat, the notes on the second and fourth tick of each
 // beat (the off-ticks) played late by a share of a tick. It lives in the notes' feel
 // (NormPos), so a rhythm needs no field of its own for it: its swing is the feel most of

@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Incremental mixing of a layer's notes into the master loop. A note goes in as one paste
 // of the layer's sample at every grid position of its expansion and comes out as the same
 // pastes with the volume negated; the engine truncates toward zero, so the loop returns
 // to its former contents bit for bit.
 #include <cmath>
-#include <limits>
+#include <cstdio>
 #include <string>
 
 #include "MixRules.h"
@@ -18,16 +21,28 @@
 
 namespace tabulon {
 
+namespace {
+
+// A ratio as people write it: 4.7e-10 rather than 0.000000.
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+}  // namespace
+
 void clsTrack::checkPaste(const clsNoteInfo& note, float volume, float pan) const {
     if (SongStructure_ == nullptr) throw MixError("the layer has no rhythm structure");
     if (!SampleLoaded_) throw MixError("the layer has no sample to mix");
     if (!std::isfinite(volume) || !std::isfinite(pan))
         throw MixError("a note's volume or pan is not a number");
     const double pitch = note.PitchRatio();
-    // The engine resamples to count / pitch values; that count must be a real int32.
-    if (!(pitch > 0.0) || !std::isfinite(pitch) ||
-        double(ShapedCount()) / pitch > double(std::numeric_limits<int32_t>::max()))
-        throw MixError("a note's pitch ratio of " + std::to_string(pitch) + " cannot be played");
+    if (!(pitch > 0.0) || !std::isfinite(pitch))
+        throw MixError("a note's pitch ratio of " + shortNumber(pitch) + " cannot be played: it is not a positive number");
+    // The engine resamples to count / pitch values, and its work grows with them.
+    if (pitch < clsNoteInfo::kLowestPitchRatio)
+        throw MixError("a note's pitch ratio of " + shortNumber(pitch) + " is too low to be played");
 }
 
 void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
@@ -43,7 +58,7 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
         const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
-        paste_buffer(samples, count, position, SampleChannels_, pasteVolume, pan, note.PitchRatio());
+        paste_buffer(samples, count, position, ShapedChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Named WAVE resources: complete RIFF/WAVE images of the built-in instruments and the
 // two beat clicks ("ACCENT", "REGULAR").
 #pragma once

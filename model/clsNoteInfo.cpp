@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "clsNoteInfo.h"
 
 #include <cstring>
@@ -5,6 +8,7 @@
 
 #include "ModelErrors.h"
 #include "NoteFeel.h"
+#include "Numerics.h"
 #include "RhythmFile.h"
 
 namespace tabulon {
@@ -58,9 +62,12 @@ void clsNoteInfo::OpenObject(RhythmFile& file) {
     AllTicks_ = allTicks;
     AllBars_ = allBars;
     StartPos_ = startPos;
-    Volume_ = volume;
+    // A volume the program never writes (negative, huge, not a number) would paste the
+    // sound inverted or saturated: it is brought into 0..1 as the layer's volume is.
+    Volume_ = clampVolume(volume);
     Pan_ = pan;
-    PitchRatio_ = pitch;
+    // Zero, negative or not a number stay as they are, and mixing refuses the note.
+    PitchRatio_ = pitch > 0.0f && pitch < kLowestPitchRatio ? kLowestPitchRatio : pitch;
 }
 
 void clsNoteInfo::SaveObject(RhythmFile& file) const {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One note of a layer: its grid position, repeat flags, volume, pan and pitch, and the
 // bookkeeping that lets mixing take it out of the master loop exactly as it went in.
 #pragma once
@@ -12,11 +15,16 @@ class clsNoteInfo {
 public:
     // Bytes of a note record in a rhythm document.
     static constexpr int kRecordSize = 37;
+    // The lowest pitch ratio a note plays at: six octaves down. Lower ratios are no sound
+    // anyone hears (the sample stretched into a rumble) and would make one paste cost
+    // minutes; a lower positive ratio read from a document is raised to it.
+    static constexpr float kLowestPitchRatio = 1.0f / 64.0f;
 
     // Reads or writes the thirteen stored fields at the file's position.
     void OpenObject(RhythmFile& file);
     void SaveObject(RhythmFile& file) const;
 
+    // Reading clamps the volume into 0..1 and raises a tiny pitch ratio to the lowest.
     // Every write stores its value unchanged, except that the three grid fields live in
     // 8 bits: a value outside 0..255 throws OverflowError and leaves the field as it was.
     bool AllBars() const { return AllBars_; }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "clsSongStructure.h"
 
 #include <string>
@@ -67,6 +70,13 @@ LoopSize loopSizeFor(int16_t bars, int16_t beats, int16_t ticks, int16_t tempo) 
     return {beatLength, checkedMul32(beatLength, checkedMul16(bars, beats))};
 }
 
+// Without its buffers the engine would play and export silence; that is an error, never a
+// result.
+void allocateLoop(const LoopSize& size) {
+    if (alloc_buffers(size.loopLength, size.beatLength) != 0)
+        throw OutOfMemoryError("not enough memory to hold a loop of " + std::to_string(size.loopLength) + " frames");
+}
+
 }  // namespace
 
 void clsSongStructure::FreeStructure() { free_buffers(); }
@@ -80,14 +90,14 @@ void clsSongStructure::SetStructure(int16_t nBars, int16_t nBeats, int16_t nTick
     Tempo_ = nTempo;
     LoopLength_ = size.loopLength;
     MetronomeOn_ = false;  // the fresh loop holds no clicks
-    alloc_buffers(size.loopLength, size.beatLength);
+    allocateLoop(size);
 }
 
 void clsSongStructure::RebuildStructure() {
     LoopSize size = loopSizeFor(Bars_, BeatsPerBar_, TicksPerBeat_, Tempo_);
     FreeStructure();
     LoopLength_ = size.loopLength;
-    alloc_buffers(size.loopLength, size.beatLength);
+    allocateLoop(size);
     MetronomeOn_ = false;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shape and clock of the rhythm: bars, beats per bar, ticks per beat and tempo. Owns
 // the engine's master loop allocation, converts grid positions into frames and owns the
 // beat clicks.

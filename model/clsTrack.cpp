@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "clsTrack.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "NoteGrid.h"
 #include "PathNames.h"
 #include "RhythmFile.h"
+#include "QuotedText.h"
 #include "SampleImage.h"
 #include "ShapedSample.h"
 #include "WaveResourceProvider.h"
@@ -47,6 +51,12 @@ std::string padToWidth(std::string text, int width) {
 
 // The WAV image of a file on disk, read no further than its header says: a header the
 // engine refuses stops the read after 44 bytes, and an accepted one bounds the data size.
+// The file's name without its folder, as a message shows it.
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<uint8_t> readWaveFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw SampleFileError("cannot open " + path);
@@ -88,7 +98,7 @@ const WaveResourceProvider& clsTrack::resources() const {
 }
 
 void clsTrack::showMessage(const std::string& text) const {
-    if (Messages_) Messages_->ShowMessage(text, MessageButtons::OK, kMessageTitle);
+    if (Messages_) Messages_->ShowMessage(text, MessageButtons::OKWarning, kMessageTitle);
 }
 
 const std::vector<int16_t>& clsTrack::SampleData() const {
@@ -102,6 +112,7 @@ const std::vector<int16_t>& clsTrack::ShapedData() const {
 // ---- Sound design --------------------------------------------------------------------
 
 void clsTrack::reshape() {
+    ShapedChannels_ = shapedChannels(SampleChannels_, Shape_);
     if (!SampleData_ || Shape_.IsPlain())
         ShapedData_ = SampleData_;
     else
@@ -206,11 +217,33 @@ clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, flo
 
 // ---- Sample --------------------------------------------------------------------------
 
-bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
+std::string SampleRefusalText(int32_t code) {
+    switch (code) {
+    case MIXCORE_WAV_NOT_PCM: return "it is not plain PCM sound";
+    case MIXCORE_WAV_BAD_RIFF_SIZE: return "its RIFF size does not match the file";
+    case MIXCORE_WAV_BAD_CHANNELS: return "it has neither one nor two channels";
+    case MIXCORE_WAV_BAD_RATE: return "its sample rate is not one Tabulon plays";
+    case MIXCORE_WAV_BAD_BITS: return "its sample size is neither 8 nor 16 bits";
+    case MIXCORE_WAV_BAD_BLOCK_ALIGN:
+    case MIXCORE_WAV_BAD_BYTE_RATE: return "its format header contradicts itself";
+    case MIXCORE_WAV_NOT_RIFF: return "it is not a WAV file (no RIFF header)";
+    case MIXCORE_WAV_NOT_WAVE: return "it is a RIFF file but not a WAV sound";
+    case MIXCORE_WAV_NOT_FMT: return "its format chunk is missing";
+    case MIXCORE_WAV_BAD_FMT_SIZE: return "its format chunk has the wrong size";
+    case MIXCORE_WAV_TRUNCATED: return "the sound ends before its data does";
+    case MIXCORE_WAV_TOO_LARGE: return "it is too large to play";
+    default: return "the sound reader refused it (code " + std::to_string(code) + ")";
+    }
+}
+
+bool clsTrack::convertImage(const uint8_t* image, int64_t length, const std::string& soundName) {
     PreparedSample sample;
     int32_t rc = prepareSample(image, length, sample);
     if (rc != MIXCORE_WAV_OK) {
-        showMessage("load failed code " + std::to_string(rc));
+        const std::string sound = "the sound \"" + trimBlanks(soundName) + "\"";
+        const std::string subject =
+            MessageSubject_.empty() ? "The sound \"" + trimBlanks(soundName) + "\"" : MessageSubject_ + ": " + sound;
+        showMessage(subject + " cannot be played: " + SampleRefusalText(rc) + ".");
         return false;
     }
     SampleCount_ = int32_t(sample.data.size());
@@ -221,26 +254,28 @@ bool clsTrack::convertImage(const uint8_t* image, int64_t length) {
 }
 
 bool clsTrack::LoadTrackWave(const std::string& FilePath, bool FromResource) {
+    std::shared_ptr<const std::vector<uint8_t>> fileImage;
     if (FromResource) {
         std::string key = trimBlanks(FilePath);
         std::span<const uint8_t> image = resources().FindWave(key);
-        if (image.empty()) throw ResourceMissingError("there is no built-in instrument \"" + key + "\"");
-        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+        if (image.empty()) throw ResourceMissingError("there is no built-in instrument " + quotedFromFile(key));
+        if (!convertImage(image.data(), int64_t(image.size()), key)) return false;
     } else {
-        std::vector<uint8_t> image = readWaveFile(FilePath);
-        if (!convertImage(image.data(), int64_t(image.size()))) return false;
+        auto image = std::make_shared<const std::vector<uint8_t>>(readWaveFile(FilePath));
+        if (!convertImage(image->data(), int64_t(image->size()), fileNameOf(FilePath))) return false;
+        fileImage = std::move(image);
     }
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
     SourceType_ = FromResource ? -1 : 0;
     if (!FromResource) BankIndex_ = 0;
-    ImportedImage_.reset();
+    ImportedImage_ = std::move(fileImage);
     SampleLoaded_ = true;
     return true;
 }
 
 bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image) {
     if (!image) throw SampleFileError("no image of " + FilePath);
-    if (!convertImage(image->data(), int64_t(image->size()))) return false;
+    if (!convertImage(image->data(), int64_t(image->size()), fileNameOf(FilePath))) return false;
     SourcePath_ = padToWidth(FilePath, kSourceWidth);
     SourceType_ = 0;
     BankIndex_ = 0;
@@ -251,9 +286,9 @@ bool clsTrack::LoadTrackImage(const std::string& FilePath, std::shared_ptr<const
 
 bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize) {
     file.seek(WaveStart);
-    std::vector<uint8_t> image = file.readBytes(WaveSize);
-    if (!convertImage(image.data(), int64_t(image.size()))) return false;
-    ImportedImage_.reset();
+    auto image = std::make_shared<const std::vector<uint8_t>>(file.readBytes(WaveSize));
+    if (!convertImage(image->data(), int64_t(image->size()), SourcePath_)) return false;
+    ImportedImage_ = std::move(image);
     SampleLoaded_ = true;
     return true;
 }
@@ -261,9 +296,9 @@ bool clsTrack::LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t Wa
 std::vector<int16_t> clsTrack::PreviewData() const {
     if (!SampleLoaded_ || !ShapedData_ || ShapedData_->empty()) return {};
     const int32_t count = ShapedCount();
-    const int32_t values = preview_note(ShapedData_->data(), count, SampleChannels_, nullptr);
+    const int32_t values = preview_note(ShapedData_->data(), count, ShapedChannels_, nullptr);
     std::vector<int16_t> preview(size_t(std::max(values, 0)));
-    if (values > 0) preview_note(ShapedData_->data(), count, SampleChannels_, preview.data());
+    if (values > 0) preview_note(ShapedData_->data(), count, ShapedChannels_, preview.data());
     return preview;
 }
 
@@ -281,12 +316,6 @@ void clsTrack::PlayBuffer() {
 }
 
 // ---- Document records ------------------------------------------------------------
-
-std::string clsTrack::PreviousBankSource(int32_t entry) {
-    std::string number = std::to_string(entry);
-    if (number.size() < 4) number.append(4 - number.size(), ' ');
-    return std::string(PreviousBankMarker) + number;
-}
 
 void clsTrack::OpenObject(RhythmFile& file) {
     float volume = file.readFloat();
@@ -348,7 +377,12 @@ void clsTrack::loadFromBank(RhythmFile& file, int32_t entry) {
     const int32_t blockLength = file.readInt32();
     if (blockPos < 1 || blockLength < 0 || int64_t(blockPos) - 1 + blockLength > file.size())
         throw FormatError("sample bank block lies outside the file");
-    LoadTrackInternal(file, blockPos, blockLength);
+    if (!LoadTrackInternal(file, blockPos, blockLength)) {
+        // A block the engine rejects still belongs to the document: the layer keeps its
+        // bytes, so saving the rhythm gives them back rather than anything found on disk.
+        file.seek(blockPos);
+        ImportedImage_ = std::make_shared<const std::vector<uint8_t>>(file.readBytes(blockLength));
+    }
 }
 
 void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector) {
@@ -366,7 +400,7 @@ void clsTrack::SaveObject(RhythmFile& file, std::vector<std::string>& BankCollec
     } else {
         std::string path = trimTrailingBlanks(SourcePath_);
         file.writeText(FileNameOf(path), kSourceWidth);
-        BankCollector.push_back(BankIndex_ <= 0 ? path : PreviousBankSource(BankIndex_));
+        BankCollector.push_back(path);
         bankNumber = int32_t(BankCollector.size());
     }
     SavedBankNumber_ = bankNumber;

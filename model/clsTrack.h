@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One layer of the rhythm: one instrument sample, converted for pasting, and the ordered
 // notes at which it sounds. Mixing the notes into the master loop and back out is
 // incremental: every paste is remembered on its note so that it can be taken out exactly.
@@ -21,6 +24,9 @@ class RhythmFile;
 class WaveResourceProvider;
 class clsSongStructure;
 
+// Why the sound reader refused a sample, in words, from its MIXCORE_WAV_ code.
+std::string SampleRefusalText(int32_t code);
+
 class clsTrack {
 public:
     using NoteList = std::vector<std::unique_ptr<clsNoteInfo>>;
@@ -41,6 +47,8 @@ public:
     void setStatusBar(ProgressIndicator* bar) { StatusBar_ = bar; }
     // Where load failures and playback errors are shown; none: not shown.
     void setMessagePrompt(MessagePrompt* prompt) { Messages_ = prompt; }
+    // What the layer's messages call it ("Layer 3"); empty: they name only the sound.
+    void setMessageSubject(std::string subject) { MessageSubject_ = std::move(subject); }
     // The WAVE resources of built-in instruments; null: the program's own.
     void setWaveResources(const WaveResourceProvider* resources) { Resources_ = resources; }
 
@@ -105,18 +113,22 @@ public:
     void SetNoteFeel(clsNoteInfo& note, float normPos);
 
     // ---- Sample --------------------------------------------------------------------------
-    // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file. A rejected
-    // image shows "load failed code " + code and returns false with the layer unchanged; a
-    // missing resource throws ResourceMissingError, an unreadable file SampleFileError.
+    // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file, whose bytes
+    // the layer keeps as its image. A rejected image shows why in words (SampleRefusalText)
+    // and returns false with the layer unchanged; a missing resource throws
+    // ResourceMissingError, an unreadable file SampleFileError.
     bool LoadTrackWave(const std::string& FilePath, bool FromResource);
     // Loads an imported sound from the canonical WAV image its import produced and keeps
     // the image, which a document then stores in place of the file on disk (the file may be
     // in a format the engine does not read). FilePath is the file the user chose. A rejected
-    // image shows "load failed code " + code and returns false with the layer unchanged.
+    // image shows why in words and returns false with the layer unchanged.
     bool LoadTrackImage(const std::string& FilePath, std::shared_ptr<const std::vector<uint8_t>> image);
-    // The image LoadTrackImage kept; null once the layer has loaded any other sample.
+    // The bytes of an imported sound as the layer holds them (its import's image, the WAV
+    // file it read, or its block of a document's bank); null for a built-in instrument. A
+    // document stores exactly these bytes, so a save never depends on any file on disk.
     const std::vector<uint8_t>* ImportedImage() const { return ImportedImage_.get(); }
-    // Loads the WaveSize bytes at 1-based position WaveStart of the open document.
+    // Loads the WaveSize bytes at 1-based position WaveStart of the open document and keeps
+    // them as the layer's image.
     bool LoadTrackInternal(RhythmFile& file, int32_t WaveStart, int32_t WaveSize);
     // Plays the sample once for listening, as the loop plays a note of it at full volume,
     // centred (PreviewData); "Couldn't open wave output device." on failure.
@@ -152,6 +164,9 @@ public:
     // Blank-padded to at least 128 characters.
     const std::string& SourcePath() const { return SourcePath_; }
     int16_t SourceType() const { return SourceType_; }  // -1 built-in, 0 imported
+    // The layer's entry in the bank of the document it was last read from or saved to (0
+    // for a sound imported from a file). It only tells where the sound came from: the
+    // sound itself is the image the layer holds.
     int32_t BankIndex() const { return BankIndex_; }
     void setBankIndex(int32_t v) { BankIndex_ = v; }
     // The bank number the last SaveObject gave the layer (0 for a built-in layer). Once the
@@ -176,21 +191,17 @@ public:
     // layer's effect chain (the loaded sample itself while the shape is plain).
     const std::vector<int16_t>& ShapedData() const;
     int32_t ShapedCount() const { return int32_t(ShapedData().size()); }
+    // Channels of ShapedData: the loaded sample's, or two once the chorus widens it.
+    int16_t ShapedChannels() const { return ShapedChannels_; }
 
     // ---- Document records ------------------------------------------------------------
     // Reads the layer record at the file's position, loads its sample (built-in: from the
     // resources; imported: from the document's sample bank) and its notes. The layer reads
     // mixed out afterwards. Hostile records throw FormatError or RhythmFileError.
     void OpenObject(RhythmFile& file);
-    // Writes the layer record; an imported layer appends its sample source to
-    // BankCollector and writes its place there as the bank number. Mutants are not saved.
+    // Writes the layer record; an imported layer appends its source path to BankCollector
+    // and writes its place there as the bank number. Mutants are not saved.
     void SaveObject(RhythmFile& file, std::vector<std::string>& BankCollector);
-
-    // Marks a bank source that refers to an entry of the previous version's bank.
-    static constexpr std::string_view PreviousBankMarker = "TBLON:PREV_BANK:";
-    // The bank source of an imported layer that came from a document's bank:
-    // the marker and the entry number left-aligned in 4 blanks.
-    static std::string PreviousBankSource(int32_t entry);
 
 private:
     // The shape with one field changed, as setShape takes it.
@@ -204,7 +215,8 @@ private:
 
     void loadFromBank(RhythmFile& file, int32_t entry);
 
-    bool convertImage(const uint8_t* image, int64_t length);
+    // soundName: the instrument key or file name the message names.
+    bool convertImage(const uint8_t* image, int64_t length, const std::string& soundName);
     // Rebuilds ShapedData_ from the loaded sample and the shape.
     void reshape();
     void showMessage(const std::string& text) const;
@@ -219,12 +231,14 @@ private:
     int16_t SourceType_ = 0;
     SoundShape Shape_;
     std::shared_ptr<const std::vector<int16_t>> ShapedData_;
+    int16_t ShapedChannels_ = 0;
     NoteList ExistingNotes_;
     bool IsAdded_ = true;
     bool SampleLoaded_ = false;
     clsSongStructure* SongStructure_ = nullptr;
     ProgressIndicator* StatusBar_ = nullptr;
     MessagePrompt* Messages_ = nullptr;
+    std::string MessageSubject_;
     const WaveResourceProvider* Resources_ = nullptr;
     int32_t BankIndex_ = 0;
     int32_t SavedBankNumber_ = 0;

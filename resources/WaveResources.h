@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's named WAVE resources: one complete RIFF/WAVE image (mono, 16-bit PCM,
 // 44100 Hz) per built-in instrument, named by its key, and the beat clicks "ACCENT" and
 // "REGULAR". The images are synthesised at build time and embedded in this library.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bytes of a rendered WAV image in memory mapped straight from the system: fresh pages
 // are zero, so the image starts zero-filled without a clearing pass, and where the system
 // offers huge pages the mapping asks for them, so that rendering a long loop costs a few

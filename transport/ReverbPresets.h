@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The three reverb presets: echo lines that differ slightly between left and right, ending
 // with a one-frame feedback line on both channels that smooths the echoes.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One contribution to the reverb buffer: a line that adds itself when the reverb is rebuilt.
 #pragma once
 

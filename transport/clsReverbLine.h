@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A delay line of a reverb preset: a delay in ticks, in units of 5513 frames or in frames,
 // a gain, the engine's line type and the channel it works on.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reverb as the main program holds it: the current preset's delay lines, whether the
 // reverb is heard, its weight in the mix, and whether the engine's reverb buffer must be
 // rebuilt before the loop next plays.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The completion thread of a wave device: devices post each finished header from wherever
 // they finish it (a real-time audio callback included) and this thread calls the completion
 // handler for it, in order, away from both the caller and the audio callback.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One-shot timers that call back on a single timer thread of the process, each with the
 // 32-bit user value it was set with. The thread lives as long as the process and is never
 // joined, so a callback may stop and close any wave device.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "PortAudioSession.h"
 
 #include <alsa/asoundlib.h>
@@ -5,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <thread>
 
 namespace mixcore {
 
@@ -32,6 +36,22 @@ bool initialised = false;
 std::mutex& PortAudioSession::mutex() {
     static std::mutex session_mutex;
     return session_mutex;
+}
+
+void PortAudioSession::prepare() {
+    // Joined at exit, so the process never ends in the middle of PortAudio's set-up.
+    struct Preparation {
+        std::thread thread{[] {
+            std::lock_guard session(PortAudioSession::mutex());
+            PortAudioSession::default_output();
+        }};
+        ~Preparation() { thread.join(); }
+    };
+    try {
+        static Preparation preparation;
+    } catch (...) {
+        // No thread: the first open initialises PortAudio itself.
+    }
 }
 
 PaDeviceIndex PortAudioSession::default_output() {

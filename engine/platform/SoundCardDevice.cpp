@@ -1,7 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "SoundCardDevice.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include <pa_linux_alsa.h>
+
+#include <chrono>
+#include <thread>
 
 #include "PortAudioSession.h"
 
@@ -20,15 +28,18 @@ std::unique_ptr<WaveDevice> SoundCardDevice::open(const WaveFormat& format, Comp
     parameters.device = output;
     parameters.channelCount = format.channels;
     parameters.sampleFormat = paInt16;
-    // The loop refills a whole beat ahead, so a generous device buffer costs nothing and
-    // keeps busy machines from dropping out.
-    parameters.suggestedLatency = Pa_GetDeviceInfo(output)->defaultHighOutputLatency;
-    if (Pa_OpenStream(&device->stream_, nullptr, &parameters, format.frames_per_second,
-                      paFramesPerBufferUnspecified, paNoFlag, stream_callback, device.get()) != paNoError) {
+    // Short enough that a start is heard at once, long enough for a busy machine: the
+    // loop itself is queued a beat ahead, so only the device's own buffer adds latency.
+    parameters.suggestedLatency = device_latency_seconds;
+    if (Pa_OpenStream(&device->stream_, nullptr, &parameters, format.frames_per_second, frames_per_callback,
+                      paNoFlag, stream_callback, device.get()) != paNoError) {
         device->stream_ = nullptr;
         result = wave_bad_device;
         return nullptr;
     }
+    // The callback thread runs at real-time priority where the system grants it.
+    if (const PaHostApiInfo* api = Pa_GetHostApiInfo(Pa_GetDeviceInfo(output)->hostApi); api && api->type == paALSA)
+        PaAlsa_EnableRealtimeScheduling(device->stream_, 1);
     result = wave_ok;
     return device;
 }
@@ -75,25 +86,51 @@ WaveResult SoundCardDevice::write(WaveHeader& header) {
 WaveResult SoundCardDevice::reset() {
     std::lock_guard lock(control_);
     if (closed_) return wave_invalid_handle;
+    // The stream keeps running, silent, so that the next write is heard at once: the
+    // callback hands back what is queued at its next turn. A stream whose callback does not
+    // come (its server gone) is stopped instead, and the queue handed back here.
+    const uint32_t request = flush_requested_.load(std::memory_order_relaxed) + 1;
+    flush_requested_.store(request, std::memory_order_release);
+    if (running_ && flushed_by_callback(request)) {
+        frames_written_.store(0, std::memory_order_relaxed);
+        frames_played_.store(0, std::memory_order_relaxed);
+        return wave_ok;
+    }
     if (running_) {
         std::lock_guard session(PortAudioSession::mutex());
         Pa_AbortStream(stream_);  // returns once the callback has stopped for good
         running_ = false;
     }
     // The callback no longer runs: its side of the rings is ours now.
+    hand_back_queue();
+    flush_done_.store(request, std::memory_order_release);
+    frames_written_.store(0, std::memory_order_relaxed);
+    frames_played_.store(0, std::memory_order_relaxed);
+    return wave_ok;
+}
+
+bool SoundCardDevice::flushed_by_callback(uint32_t request) {
+    // A callback comes every few milliseconds while the stream runs; a tenth of a second
+    // without one means the stream has stalled.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (flush_done_.load(std::memory_order_acquire) != request) {
+        if (Pa_IsStreamActive(stream_) != 1 || std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+void SoundCardDevice::hand_back_queue() {
     if (sounding_ != nullptr) {
-        unfinished_.fetch_sub(1, std::memory_order_relaxed);
+        unfinished_.fetch_sub(1, std::memory_order_release);
         notifier_.post(sounding_);
         sounding_ = nullptr;
     }
     WaveHeader* header = nullptr;
     while (waiting_.pop(header)) {
-        unfinished_.fetch_sub(1, std::memory_order_relaxed);
+        unfinished_.fetch_sub(1, std::memory_order_release);
         notifier_.post(header);
     }
-    frames_written_.store(0, std::memory_order_relaxed);
-    frames_played_.store(0, std::memory_order_relaxed);
-    return wave_ok;
 }
 
 WaveResult SoundCardDevice::close() {
@@ -119,6 +156,12 @@ int SoundCardDevice::stream_callback(const void*, void* output, unsigned long fr
 
 void SoundCardDevice::fill(int16_t* out, unsigned long frames) {
     const unsigned channels = format_.channels;
+    // A reset asked for the queue back: every header queued so far is handed back unplayed.
+    const uint32_t request = flush_requested_.load(std::memory_order_acquire);
+    if (request != flush_done_.load(std::memory_order_relaxed)) {
+        hand_back_queue();
+        flush_done_.store(request, std::memory_order_release);
+    }
     uint64_t played = 0;
     while (frames > 0) {
         if (sounding_ == nullptr) {

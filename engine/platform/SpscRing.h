@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fixed-size ring of values passed from one producer to one consumer without locks or
 // allocation, so a real-time audio callback may use either end. Several threads may take
 // the producer (or consumer) role, as long as something else orders them one at a time.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A wave device without hardware: a thread plays the queue against the steady clock exactly
 // as a sound card consumes 44100 frames per second, and optionally appends every frame it
 // plays to a capture file (raw little-endian 16-bit, interleaved as played). For tests it

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "WaveDevice.h"
 
 #include <atomic>
@@ -5,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "PortAudioSession.h"
 #include "SoundCardDevice.h"
 #include "VirtualDevice.h"
 
@@ -41,6 +45,11 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
         result = wave_bad_device;
     }
     return nullptr;
+}
+
+void prepare_wave_device() {
+    const char* choice = std::getenv("MIXCORE_AUDIO");
+    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) PortAudioSession::prepare();
 }
 
 void set_virtual_stall(uint64_t frames) { virtual_stall.store(frames); }

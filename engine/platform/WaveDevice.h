@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A wave output device: queued buffers play one after another without gaps, and each one
 // played produces exactly one call of the completion handler on the device's completion
 // thread. Opened by open_wave_device, which picks the device named by MIXCORE_AUDIO.
@@ -33,6 +36,10 @@ public:
 // failure.
 std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, CompletionHandler handler,
                                              void* context, WaveResult& result);
+
+// Starts preparing the device open_wave_device would open, on a thread of its own, when
+// that device is the sound card (see PortAudioSession::prepare); otherwise does nothing.
+void prepare_wave_device();
 
 // True when the format is one the devices play: PCM, 16 bits, 44100 frames per second, one
 // or two channels, a consistent block alignment.

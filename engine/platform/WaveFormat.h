@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the wave output layer plays: a PCM format, buffer headers, result codes and the
 // completion handler through which a device reports each played buffer.
 #pragma once

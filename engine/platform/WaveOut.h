@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The wave output and timer operations in the shape the playback code is written against:
 // open a device on a handle, prepare, queue, reset and close buffers, and set a one-shot
 // timer with a 32-bit user value. Thin functions over WaveDevice and OneShotTimer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: any bytes handed to the document reader must give a document or a
 // DocumentError, never a crash, a read outside the file or an oversized allocation.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the import fuzzer's seed corpus: short synthetic sounds of our own in the formats
 // the import reads (WAV in several shapes, AIFF, FLAC, Ogg Vorbis and Opus), written with
 // libsndfile and the tests' own WAV builder.

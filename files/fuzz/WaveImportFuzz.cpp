@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: any bytes handed to the import, from memory and from a file, give a
 // canonical image the engine reads or a refusal, never a crash, a read outside the bytes
 // or an oversized allocation.

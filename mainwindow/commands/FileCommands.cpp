@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "FileCommands.h"
 
 #include <QCoreApplication>
@@ -59,7 +62,7 @@ QString reverbToolTip(int16_t index) {
 
 FileCommands::FileCommands(WindowHost& host) : host_(host) {}
 
-QString FileCommands::Caption() const { return QStringLiteral(" Tabulon - ") + fileNameOf(CurrentFile_); }
+QString FileCommands::Caption() const { return QStringLiteral("Tabulon - ") + fileNameOf(CurrentFile_); }
 
 void FileCommands::showCaption() {
     if (QWidget* window = host_.Window()) window->setWindowTitle(Caption());
@@ -149,8 +152,10 @@ void FileCommands::OpenCommandLine(const QString& argument) {
     if (!path.isEmpty()) OpenFile(path);
 }
 
-QString FileCommands::InvalidFileMessage(const QString& FILENAME) {
-    return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
+QString FileCommands::InvalidFileMessage(const QString& FILENAME, const std::string& reason) {
+    if (reason.empty()) return QLatin1Char('\'') + FILENAME + QStringLiteral("'\nis not a valid Tabulon file.");
+    return QLatin1Char('\'') + FILENAME + QStringLiteral("'\ncannot be opened: ") + QString::fromStdString(reason) +
+           QLatin1Char('.');
 }
 
 QString FileCommands::SaveFailedMessage(const std::string& reason) {
@@ -183,7 +188,8 @@ void FileCommands::OpenFile(const QString& FILENAME) {
 
     if (!OpenLoop(path)) {
         // The rhythm that was there stays as it was, and plays on if it played.
-        host_.Messages().ShowMessage(InvalidFileMessage(path).toStdString(), MessageButtons::OK, kMessageTitle);
+        host_.Messages().ShowMessage(InvalidFileMessage(path, OpenError_).toStdString(), MessageButtons::OKWarning,
+                                     kMessageTitle);
         host_.PosDisplay1().Refresh();
         if (wasPlaying) host_.StartMaster(1, 1, 1);
         return;
@@ -207,9 +213,11 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
     clsSongStructure& song = host_.Song();
     const OpenContext context{song, host_.StatusBar1(), &host_.Messages(), nullptr};
     OpenedDocument document;
+    OpenError_.clear();
     try {
         document = ReadDocument(toPath(FILENAME), context);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        OpenError_ = e.what();
         host_.StatusBar1().Max_Let(0, std::string());
         return false;  // nothing of the rhythm has been touched
     }
@@ -310,9 +318,9 @@ FileCommands::WindowDocument FileCommands::collectDocument() {
     return document;
 }
 
-void FileCommands::SaveLoop(const QString& FILENAME, const QString& PREVFILE) {
+void FileCommands::SaveLoop(const QString& FILENAME) {
     const WindowDocument document = collectDocument();
-    tabulon::SaveLoop(toPath(FILENAME), toPath(PREVFILE),
+    tabulon::SaveLoop(toPath(FILENAME),
                       SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
 }
 
@@ -327,7 +335,6 @@ bool FileCommands::SaveFile(bool SaveAs) {
     };
 
     QString target;
-    QString previous;
     SaveKind kind = SaveKind::Save;
     if (IsUntitled_ || SaveAs) {
         FileDialogRequest request;
@@ -345,21 +352,18 @@ bool FileCommands::SaveFile(bool SaveAs) {
         const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
         if (!answer.accepted || answer.path.isEmpty()) return finish(false);
         target = answer.path;
-        // A first save has no earlier version; Save As resolves references into the bank of
-        // the document that was open.
-        previous = kind == SaveKind::FirstSave ? target : CurrentFile_;
     } else {
         target = CurrentFile_;
-        previous = CurrentFile_;
     }
 
+    std::string note;
     try {
         const WindowDocument document = collectDocument();
-        SaveDocument(toPath(target), toPath(previous),
-                     SaveContent{host_.Info(), document.options, host_.Song(), document.layers}, host_.StatusBar1());
+        note = SaveDocument(toPath(target), SaveContent{host_.Info(), document.options, host_.Song(), document.layers},
+                            host_.StatusBar1());
     } catch (const std::exception& e) {
         host_.StatusBar1().Max_Let(0, std::string());
-        host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OK, kMessageTitle);
+        host_.Messages().ShowMessage(SaveFailedMessage(e.what()).toStdString(), MessageButtons::OKWarning, kMessageTitle);
         return finish(false);
     }
 
@@ -370,6 +374,7 @@ bool FileCommands::SaveFile(bool SaveAs) {
     IsUntitled_ = false;
     host_.setFileSaved(true);
     showCaption();
+    if (!note.empty()) host_.Messages().ShowMessage("The rhythm is saved, but " + note + ".", MessageButtons::OK, kMessageTitle);
     return finish(true);
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The commands that replace or store the window's rhythm document: New, Open, Save and
 // Save As, the unsaved-changes question that guards them, the window caption, the
 // remembered folders, and the rebuild after a change of structure or tempo. Reading and
@@ -50,14 +53,16 @@ public:
     static QString CommandLinePath(const QString& argument);
     // Opens the command line's document, if it names one.
     void OpenCommandLine(const QString& argument);
-    // "'" + FILENAME + "'" + line feed + "is not a valid Tabulon file."
-    static QString InvalidFileMessage(const QString& FILENAME);
+    // "'" + FILENAME + "'" + line feed + "cannot be opened: " + reason + "."; without a
+    // reason "is not a valid Tabulon file." in its place.
+    static QString InvalidFileMessage(const QString& FILENAME, const std::string& reason = std::string());
 
     // ---- Save ------------------------------------------------------------------------
     // Save (false) or Save As (true); an untitled rhythm always asks for a name. True when
     // the rhythm was saved. A cancelled dialog ends silently with false; a failed save shows
     // SaveFailedMessage and returns false. Either way the previous document on disk stays
-    // as it was and the rhythm keeps its name and saved flag.
+    // as it was and the rhythm keeps its name and saved flag. A saved document that had
+    // hard links says so: they keep the previous version.
     bool SaveFile(bool SaveAs);
     // "The rhythm could not be saved." + line feed + reason (which names the file and the
     // cause: "cannot write /x/beat.tbn: No space left on device").
@@ -69,12 +74,13 @@ public:
     QString UnsavedQuestion() const;
 
     // ---- The document's bytes (the files library's reader and writer) --------------
-    // Writes the rhythm to FILENAME; bank references of layers read from a document are
-    // copied from PREVFILE. Throws DocumentError.
-    void SaveLoop(const QString& FILENAME, const QString& PREVFILE);
+    // Writes the rhythm to FILENAME, every sample from memory. Throws DocumentError.
+    void SaveLoop(const QString& FILENAME);
     // Replaces the rhythm by the document FILENAME, read and checked whole first; false
     // when it is not a rhythm document or cannot be read, with the rhythm untouched.
     bool OpenLoop(const QString& FILENAME);
+    // Why the last OpenLoop failed, in the reader's words; empty when it did not.
+    const std::string& OpenError() const { return OpenError_; }
 
     // ---- Structure -------------------------------------------------------------------
     // Applies a new shape and tempo: every layer mixed out, its notes fitted when the shape
@@ -89,7 +95,7 @@ public:
     int16_t Swing() override;
     void setSwing(int16_t percent) override;
 
-    // " Tabulon - " + the file name of CurrentFile.
+    // "Tabulon - " + the file name of CurrentFile.
     QString Caption() const;
 
 private:
@@ -104,6 +110,7 @@ private:
     WindowHost& host_;
     QString CurrentFile_ = QString::fromLatin1(kUntitled);
     bool IsUntitled_ = true;
+    std::string OpenError_;
 };
 
 }  // namespace tabulon

@@ -24,6 +24,8 @@
 #include "MessagePrompt.h"
 #include "MidiExport.h"
 #include "StatusBar.h"
+#include "SteadyLevelOption.h"
+#include "StudioExport.h"
 #include "TrackController.h"
 #include "WavExport.h"
 #include "WindowHost.h"
@@ -44,8 +46,6 @@ bool validPasses(int passes) {
         if (choice == passes) return true;
     return false;
 }
-
-std::vector<uint8_t> bytesOf(const ExportImage& image) { return std::vector<uint8_t>(image.data(), image.data() + image.size()); }
 
 }  // namespace
 
@@ -86,6 +86,8 @@ auto LoopDragCommands::renderAsDocument(bool changesLoop, Render render) {
             reverb.setMasterChanged(true);
         }
         try {
+            // The level the record command renders at (steady or peak, as the option says).
+            SteadyLevelOption::apply(host_);
             if (reverb.MasterChanged()) reverb.UpdateReverb(host_.StatusBar1(), song.UnitDelay());
             result = render(mixOutputScale());
         } catch (...) {
@@ -126,9 +128,10 @@ QString LoopDragCommands::LoopFile(bool midi) {
             const std::vector<uint8_t> bytes = buildMidiFile(host_.Song(), host_.Info(), all);
             return writeExport(safeFileName(loopExportName(host_.Info(), host_.Song())) + ".mid", bytes);
         }
-        const std::vector<uint8_t> bytes = renderAsDocument(false, [&](float) {
-            return repeatedPasses(bytesOf(renderExportImage(ExportQuality::CD)), passes_);
-        });
+        RenderOptions options;
+        options.passes = int16_t(passes_);
+        options.steadyLevel = SteadyLevelOption::On();
+        const std::vector<uint8_t> bytes = renderAsDocument(false, [&](float) { return renderImage(options); });
         return writeExport(safeFileName(loopExportName(host_.Info(), host_.Song(), passes_)) + ".wav", bytes);
     } catch (const std::exception& e) {
         tell("The loop could not be rendered.", e.what());
@@ -144,9 +147,8 @@ QString LoopDragCommands::LayerFile(int layer, bool midi) {
         const std::string name = loopExportName(host_.Info(), host_.Song(), midi ? 1 : passes_) + " - " +
                                  layerName(all[index], layer);
         if (midi) return writeExport(safeFileName(name) + ".mid", layerMidiFile(host_.Song(), host_.Info(), all, index));
-        const std::vector<uint8_t> bytes = renderAsDocument(true, [&](float scale) {
-            return repeatedPasses(bytesOf(renderLayerStem(host_.Song(), all, index, ExportQuality::CD, scale)), passes_);
-        });
+        const std::vector<uint8_t> bytes = renderAsDocument(
+            true, [&](float scale) { return renderLayerStem(host_.Song(), all, index, scale, passes_); });
         return writeExport(safeFileName(name) + ".wav", bytes);
     } catch (const std::exception& e) {
         tell("The layer could not be rendered.", e.what());
@@ -191,7 +193,7 @@ bool LoopDragCommands::ExportLayers() {
     try {
         const std::vector<LayerToSave> all = layers();
         renderAsDocument(true, [&](float) {
-            return writeStems(folder, host_.Song(), host_.Info(), all, host_.ReverbSwitchedOn(), ExportQuality::CD);
+            return writeStems(folder, host_.Song(), host_.Info(), all, host_.ReverbSwitchedOn());
         });
         return true;
     } catch (const std::exception& e) {

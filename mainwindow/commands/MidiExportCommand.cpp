@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "MidiExportCommand.h"
 
 #include <QAction>
@@ -67,7 +70,7 @@ bool MidiExportCommand::Run() {
         return true;
     } catch (const std::exception& e) {
         host_.Messages().ShowMessage("The MIDI file could not be written.\n" + std::string(e.what()),
-                                     MessageButtons::OK, kMessageTitle);
+                                     MessageButtons::OKWarning, kMessageTitle);
         return false;
     }
 }

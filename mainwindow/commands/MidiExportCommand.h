@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Export &MIDI...": the notes of the rhythm as a Standard MIDI File, for finishing it in a
 // sequencer. A save dialog starting in the folder of the last export proposes the document's
 // name with ".mid"; the file is written from the layers as the panel holds them (a muted

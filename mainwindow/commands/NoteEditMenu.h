@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Edit OLD notes": the pop-up list of the selected layer's notes, and opening one of them
 // for review at its old place in the layer's list. The list's items are created as the
 // layers need them and hidden when a layer has fewer notes, never destroyed.

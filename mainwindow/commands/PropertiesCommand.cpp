@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "PropertiesCommand.h"
 
 #include <QObject>
@@ -35,13 +38,15 @@ void PropertiesCommand::PropertiesCommandClick() {
     // The loop plays on while the dialog is open; each Apply restarts it (ResetStructure).
     host_.DealWithMe();
     const clsSongStructure& song = host_.Song();
-    RhythmProperties before = RhythmProperties::Of(host_);
-    frmSongLayout dialog(files_, host_.Window());
-    dialog.PrepareForChange(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), song.Tempo());
-    runDialog(host_, dialog);
-    // Everything the dialog applied is one step of the history.
-    RhythmProperties after = RhythmProperties::Of(host_);
-    if (!(before == after)) host_.RecordChange(new PropertiesChange(host_, std::move(before), std::move(after)));
+    // Everything the dialog applied is one step of the history, which carries its unsaved mark.
+    host_.AsOneStep([&] {
+        RhythmProperties before = RhythmProperties::Of(host_);
+        frmSongLayout dialog(files_, host_.Window());
+        dialog.PrepareForChange(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), song.Tempo());
+        runDialog(host_, dialog);
+        RhythmProperties after = RhythmProperties::Of(host_);
+        if (!(before == after)) host_.RecordChange(new PropertiesChange(host_, std::move(before), std::move(after)));
+    });
 }
 
 }  // namespace tabulon

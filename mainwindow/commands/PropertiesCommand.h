@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two ways the rhythm properties dialog opens from the window: the New command (a new
 // rhythm with the chosen tempo, layout and texts) and "Rhythm &Properties" (the current
 // rhythm's tempo, layout and texts changed). The dialog talks to the file commands, which

@@ -1,11 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ProposalCommands.h"
 
 #include <QToolButton>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GroupCheck.h"
 #include "LoopDisplay.h"
+#include "MessagePrompt.h"
 #include "NoteReview.h"
 #include "ProposalFeel.h"
 #include "RandomSource.h"
@@ -39,28 +44,37 @@ ProposalOptions ProposalCommands::options() const {
 void ProposalCommands::AddNoteToLayer(int layer) {
     LayerAccess& layers = Host_.Layers();
     if (layer < 1 || layer > layers.LayerCount()) return;
+    // The shape is read afresh: the draws depend on it.
+    const clsSongStructure& song = Host_.Song();
+    const RhythmShape shape{song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()};
+    clsTrack& track = layers.Strip(layer).Track();
+    // A layer that plays at every cell has no place left: a proposal would double a hit.
+    if (!LayerHasFreeCell(track, shape)) {
+        Host_.Messages().ShowMessage("Layer " + std::to_string(layer) +
+                                         " already plays at every place of the loop: there is no free place "
+                                         "for a new note. Delete a note first, or propose on another layer.",
+                                     MessageButtons::OK, kMessageTitle);
+        return;
+    }
     Host_.DisableForm();
     Host_.StopForRestart();
     if (Review_.isVisible()) Review_.DealWithMe();
 
-    clsTrack& track = layers.Strip(layer).Track();
     track.RemoveAllMutants(true);
-    // The shape is read afresh: the draws depend on it.
-    const clsSongStructure& song = Host_.Song();
-    const RhythmShape shape{song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()};
     Proposal proposal = Proposer_->Propose(track, shape, options(), Random_);
     GiveProposalFeel(proposal, shape.TicksPerBeat, CurrentSwing(Host_), Humanise_, Random_);
     clsNoteInfo& note = NoteReview::AddProposal(track, proposal);
     Host_.ReverbMonitor().setMasterChanged(true);
-    showForReview(layer, note, layers.AddInfoShowing());
 
-    // A toggle still on from an earlier review goes off; the new note sounds in the loop,
-    // but the loop stays stopped then.
-    if (Review_.ncbMutantOff()->Value()) {
+    // The proposal is heard first and the review window updated after. A toggle still on
+    // from an earlier review goes off; the new note sounds in the loop, but the loop stays
+    // stopped then.
+    const bool toggleOn = Review_.ncbMutantOff()->Value();
+    if (!toggleOn) Host_.StartMaster(1, 1, 1);
+    showForReview(layer, note, layers.AddInfoShowing());
+    if (toggleOn) {
         Review_.UnmuteToggleQuietly();
         Host_.StopAll();
-    } else {
-        Host_.StartMaster(1, 1, 1);
     }
     Review_.cmdKeepNote()->setEnabled(true);
     Review_.cmdDestroyNote()->setEnabled(true);
@@ -105,11 +119,19 @@ bool ProposalCommands::PicRandomLayer() {
 }
 
 void ProposalCommands::AddRandomNote() {
+    const bool wasPlaying = Host_.bMasterPlaying();
     Host_.StopForRestart();
-    if (PicRandomLayer())
-        AddNoteToLayer(Host_.Layers().SelectedLayer());
-    else
+    if (!PicRandomLayer()) {
         Host_.StopAll();
+        return;
+    }
+    const int layer = Host_.Layers().SelectedLayer();
+    // A layer with no free place proposes nothing; the loop plays on as it did.
+    const clsSongStructure& song = Host_.Song();
+    if (!LayerHasFreeCell(Host_.Layers().Strip(layer).Track(), {song.Bars(), song.BeatsPerBar(), song.TicksPerBeat()}) &&
+        wasPlaying)
+        Host_.StartMaster(1, 1, 1);
+    AddNoteToLayer(layer);
 }
 
 }  // namespace tabulon

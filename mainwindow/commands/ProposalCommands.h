@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Asking for a new note: on a layer ("Add NEW note" of a strip) or on a random unmuted
 // layer (the random-layer button). The proposal is drawn by the proposer in use, appended
 // as the layer's mutant and mixed in at once, marked on the loop display, put under review

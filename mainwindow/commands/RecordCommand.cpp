@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "RecordCommand.h"
 
 #include <QCoreApplication>
@@ -5,6 +8,7 @@
 #include <QFile>
 #include <QSettings>
 #include <exception>
+#include <vector>
 
 #include "FileDialogPrompt.h"
 #include "LoopRecording.h"
@@ -12,6 +16,8 @@
 #include "PathNames.h"
 #include "RecordTexts.h"
 #include "StatusBar.h"
+#include "SteadyLevelOption.h"
+#include "StudioExport.h"
 #include "WavExport.h"
 #include "WindowHost.h"
 #include "clsSongStructure.h"
@@ -39,7 +45,10 @@ void RecordCommand::cmdRecord_Click() {
 
     FileDialogRequest request;
     request.title = QStringLiteral("Save As WAV File");
-    request.filter = QString::fromStdString(ExportFilter(exportSize(ExportQuality::CD), exportSize(ExportQuality::Low)));
+    std::vector<int64_t> studioBytes;
+    for (const RenderOptions& choice : StudioExportChoices()) studioBytes.push_back(renderImageSize(choice));
+    request.filter = QString::fromStdString(
+        ExportFilter(exportSize(ExportQuality::CD), exportSize(ExportQuality::Low), studioBytes));
     request.folder = settings().value(kLastExported).toString();
     request.fileName = QString::fromStdString(ExportFileNameFor(documentPath_().toStdString()));
     const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
@@ -47,12 +56,13 @@ void RecordCommand::cmdRecord_Click() {
     if (answer.accepted && !answer.path.isEmpty()) {
         settings().setValue(kLastExported, QString::fromStdString(FolderOf(answer.path.toStdString())));
         host_.DisableForm();
+        SteadyLevelOption::apply(host_);
         try {
-            RecordLoop(QFile::encodeName(answer.path).toStdString(), ExportQualityOfFilter(answer.filterIndex),
+            RecordLoop(QFile::encodeName(answer.path).toStdString(), RenderOptionsOfFilter(answer.filterIndex),
                        host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
         } catch (const std::exception& e) {
             // The file that was there stays as it was; the reason names the file and the cause.
-            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OK, kMessageTitle);
+            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OKWarning, kMessageTitle);
         }
         host_.EnableForm();
     }

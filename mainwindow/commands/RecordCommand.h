@@ -1,5 +1,8 @@
-// The record command: asks where to write the loop and in which of the two formats (each
-// labelled with the size its file will have), then writes one pass of the loop with its
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The record command: asks where to write the loop and in which format (the two qualities
+// and the studio formats, each labelled with the size its file will have), then writes the loop with its
 // reverb as a WAV file, through the same code tabulon-render uses. A stale reverb is
 // rebuilt first, so the file always matches what the user hears.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm's swing as the window holds it: read from the notes of every layer, and set on
 // every layer at once, the notes moving in the loop and the loop display marking them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Shape..." in a layer's instrument menu: the shape dialog for that layer. Each slider let
 // go re-shapes the layer at once (the loop stops, the layer's notes go out with the old
 // sound and back in with the new one, the loop starts again), so the change is heard in the

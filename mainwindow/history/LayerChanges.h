@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The changes to the layers panel: a layer added (its first instrument chosen) or deleted,
 // layers muted or un-muted (one box, mute all, un-mute all, solo), a layer's volume or
 // balance slider, its instrument and the shape of its sound. Layers are named by their number, which is the same

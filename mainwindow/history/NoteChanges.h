@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The changes a note review makes to the rhythm: a proposal kept or an existing note
 // deleted (a note that comes or goes at its place in the layer's list), an existing note
 // edited (its values changed in place), and a proposal discarded (the rhythm keeps no

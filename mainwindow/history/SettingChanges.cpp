@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "SettingChanges.h"
 
 #include "LoopDisplay.h"
@@ -40,22 +43,33 @@ QString reverbText(const ReverbState& state) {
 
 }  // namespace
 
-// The reverb is kept in documents but, as before, choosing it does not mark the rhythm
-// unsaved.
+// The document keeps the reverb: choosing it marks the rhythm unsaved.
 ReverbChange::ReverbChange(WindowHost& host, ReverbState before, ReverbState after)
-    : RhythmChange(host, reverbText(after), false), Before_(before), After_(after) {}
+    : RhythmChange(host, reverbText(after)), Before_(before), After_(after) {}
 
 void ReverbChange::apply(bool forward) { (forward ? After_ : Before_).ApplyTo(Host_); }
 
 // ---- Beat clicks ---------------------------------------------------------------------------
 
+// The document keeps the beat clicks too.
 BeatClicksChange::BeatClicksChange(WindowHost& host, bool on)
-    : RhythmChange(host, on ? QStringLiteral("Beat-Clicks On") : QStringLiteral("Beat-Clicks Off"), false),
-      On_(on) {}
+    : RhythmChange(host, on ? QStringLiteral("Beat-Clicks On") : QStringLiteral("Beat-Clicks Off")), On_(on) {}
 
 void BeatClicksChange::apply(bool forward) {
     const bool on = forward ? On_ : !On_;
     if (Host_.BeatClicksChecked() != on) Host_.ToggleBeatClicks();
+}
+
+// ---- Options the document keeps ---------------------------------------------------------------
+
+OptionChange::OptionChange(WindowHost& host, const QString& name, bool on, std::function<bool()> checked,
+                           std::function<void()> toggle)
+    : RhythmChange(host, name + (on ? QStringLiteral(" On") : QStringLiteral(" Off"))),
+      On_(on), Checked_(std::move(checked)), Toggle_(std::move(toggle)) {}
+
+void OptionChange::apply(bool forward) {
+    const bool on = forward ? On_ : !On_;
+    if (Checked_() != on) Toggle_();
 }
 
 // ---- Rhythm properties ----------------------------------------------------------------------

@@ -1,6 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The changes to the rhythm's settings: the reverb (off or a preset), the beat clicks, and
 // the rhythm properties (structure, tempo and the rhythm's texts).
 #pragma once
+
+#include <functional>
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +49,22 @@ protected:
 
 private:
     bool On_;
+};
+
+// An option of the Options menu that the document keeps ("&Normal Notes", "&Single
+// Notes"): switched on or off by toggling it through the window.
+class OptionChange : public RhythmChange {
+public:
+    OptionChange(WindowHost& host, const QString& name, bool on, std::function<bool()> checked,
+                 std::function<void()> toggle);
+
+protected:
+    void apply(bool forward) override;
+
+private:
+    bool On_;
+    std::function<bool()> Checked_;
+    std::function<void()> Toggle_;
 };
 
 // The rhythm's shape, tempo, texts and every layer's notes: what the properties dialog can

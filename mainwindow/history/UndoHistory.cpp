@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "UndoHistory.h"
 
 #include <QAction>
@@ -33,6 +36,13 @@ void UndoHistory::Replaying(const std::function<void()>& step) {
     Replaying_ = outer;
 }
 
+void UndoHistory::AsOneStep(const std::function<void()>& steps) {
+    ++Holding_;
+    steps();
+    --Holding_;
+    if (Holding_ == 0) settle();
+}
+
 void UndoHistory::settleLater() {
     if (SettleScheduled_) return;
     SettleScheduled_ = true;
@@ -40,6 +50,10 @@ void UndoHistory::settleLater() {
 }
 
 void UndoHistory::settle() {
+    if (Holding_ > 0) {  // decided when the step ends
+        SettleScheduled_ = false;
+        return;
+    }
     if (MarkedUnsaved_ && !Recorded_) OutsideChange_ = true;
     MarkedUnsaved_ = Recorded_ = SettleScheduled_ = false;
     emit savedChanged(Saved());
@@ -76,7 +90,19 @@ void UndoHistory::setSaved(bool saved) {
 }
 
 QAction* UndoHistory::CreateUndoAction(QObject* parent) {
-    QAction* action = Stack_.createUndoAction(parent, QStringLiteral("&Undo"));
+    auto* action = new QAction(parent);
+    auto name = [this, action] {
+        const QString what = Stack_.undoText();
+        action->setText(what.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(what));
+        action->setEnabled(Stack_.canUndo());
+    };
+    name();
+    connect(&Stack_, &QUndoStack::undoTextChanged, action, name);
+    connect(&Stack_, &QUndoStack::canUndoChanged, action, name);
+    connect(action, &QAction::triggered, this, [this] {
+        if (EndOpenStep_ && EndOpenStep_()) return;
+        Stack_.undo();
+    });
     action->setShortcut(QKeySequence::Undo);
     return action;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Placing a menu item right after another one, for commands that add their item to a menu
 // the window has built.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One change the user made to the rhythm, as the undo history keeps it. The change has
 // already been made when it is recorded, so the first redo (the one QUndoStack runs on
 // push) does nothing; every later redo and every undo runs apply inside the window's

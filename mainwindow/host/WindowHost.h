@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the main window offers the commands that live beside it (layer panel, note review,
 // proposals, file commands, record): the rhythm, the transport, the reverb, the progress
 // bar and the prompts. The window implements it; the commands depend on this alone, so
@@ -168,6 +171,9 @@ public:
     // One undo or redo step: a pending review resolved without being recorded, then change
     // inside the stop-change-restart pattern; nothing it does is recorded.
     virtual void ReplayChange(const std::function<void()>& change) { change(); }
+    // Runs steps whose changes end in one recorded step (a dialog with Apply): the unsaved
+    // marks they make belong to that step.
+    virtual void AsOneStep(const std::function<void()>& steps) { steps(); }
     // Forgets every recorded change (a new or opened rhythm).
     virtual void ClearHistory() {}
 };

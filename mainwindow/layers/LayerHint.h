@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A hint panel of the layers panel: a pale-yellow note with a shadow, a bold first line,
 // two lines of text and a pointer picture that the window's timer blinks.
 #pragma once

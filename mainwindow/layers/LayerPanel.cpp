@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The strips of the layers panel: creation from the template, numbering, layout, scrolling,
 // removal, and the queries on the list of layers.
 #include "LayerPanel.h"
@@ -29,8 +32,10 @@ namespace tabulon {
 namespace {
 
 constexpr double kNewLayerInfoLeft = 3240;  // twips
+// Below the strip that starts a new layer, pointing up the column of the first layer's "+",
+// so that the empty strip stays free to start a second layer.
 constexpr double kAddInfoLeft = 420;
-constexpr double kAddInfoTop = 375;
+constexpr double kAddInfoTop = 2 * LayerPanel::kStripHeight;
 constexpr double kBedSpareHeight = 800;
 constexpr double kBedGapBelowHeader = 120;
 
@@ -160,7 +165,8 @@ void LayerPanel::showLayersOnDisplay(int16_t selected) {
         if (!strip) continue;
         const bool isSelected = index == selected;
         const clsTrack& layer = strip->Track();
-        const QString name = QStringLiteral("Layer %1 (%2)").arg(TrackNumFromIndex(index)).arg(strip->TrackName().trimmed());
+        // The instrument as its strip names it, never by its internal key.
+        const QString name = QStringLiteral("Layer %1 (%2)").arg(TrackNumFromIndex(index)).arg(strip->ShownName().trimmed());
         for (const auto& note : layer.ExistingNotes()) {
             if (note->IsMutant()) continue;
             const double volume = double(layer.Volume()) * double(note->Volume()) * 100.0;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's side of the layers panel: the strips (one per layer, stacked top to bottom,
 // and always one empty "{new layer}" strip below them), their numbering, layout and
 // scrolling, the answers to every event a strip raises, the panel's buttons (mute all,

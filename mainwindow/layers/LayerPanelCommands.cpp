@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The panel's commands over several layers: solo, delete, mute all and un-mute all.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The answers to the events of the layer strips: instrument choice, selection, mute,
 // volume and balance, audition and the context menu.
 #include <QAction>
@@ -64,8 +67,6 @@ void LayerPanel::SoundSelect1_ClickSelect(int16_t iRequestingTrack, const QStrin
 }
 
 void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Height, float Width) {
-    // While the first-note hint shows, the user adds a note before anything else.
-    if (AddInfoShowing()) return;
     // The loop plays on while the menu is open.
     TrackController* strip = TC(Index);
     QWidget* window = host_.Window();
@@ -104,7 +105,11 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     if (!isLayer(Index)) TrackControls_.push_back(Index);
     ConfirmNewTrack();
     host_.setFileSaved(false);
-    if (TrackControls_.size() == 1 && strip->NoteCount() <= 0) addInfo_->setVisible(host_.ShowTips());
+    // The first-note hint belongs to the first layer alone; a second one ends it.
+    if (TrackControls_.size() == 1 && strip->NoteCount() <= 0)
+        addInfo_->setVisible(host_.ShowTips());
+    else if (TrackControls_.size() > 1)
+        addInfo_->hide();
     host_.PosDisplay1().Refresh();
     setRandomNoteEnabled(true);
     const int number = TrackNumFromIndex(Index);
@@ -140,7 +145,7 @@ bool LayerPanel::loadNewSound(TrackController& strip, const QString& source, con
     host_.Messages().ShowMessage("\"" + caption.toStdString() + "\" could not be loaded (" + reason + ").\n" +
                                      (wasLayer ? "The layer keeps its previous instrument."
                                                : "No new layer was started."),
-                                 MessageButtons::OK, kMessageTitle);
+                                 MessageButtons::OKWarning, kMessageTitle);
     return false;
 }
 

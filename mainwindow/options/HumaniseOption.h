@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "&Humanise Proposals" option: each new proposal comes slightly loose, a little early
 // or late and a little softer or louder, as a player's note would (ProposalFeel.h). Off by
 // default; a setting of the program, remembered across sessions and not part of any

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "&Guided Proposals" option: which proposer makes new notes. On (the default for a
 // user without the setting), the guided proposer that learns from what the user keeps,
 // moves and deletes; off, the uniform proposer, draw for draw as it always was. Both draw from the generator the caller

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "Seamless &Loop" option: the loop as a circle (on, the default), where the sound past
 // the loop's end is heard at its start, the reverb echoes round the loop and nothing fades
 // at the join; or the loop as written (off), its tails cut at the end and its last frames

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frmMutant.h"
 
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -91,6 +95,15 @@ frmMutant::frmMutant(WindowHost& host, QWidget* owner)
     f.setPointSizeF(6.75);
     setFont(f);
     buildControls();
+    // Space starts and stops the loop here as in the main window, whichever control has
+    // the keyboard: it never clicks a button of the review.
+    auto* play = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    connect(play, &QShortcut::activated, this, [this] {
+        if (Host_.bMasterPlaying())
+            Host_.StopAll();
+        else
+            Host_.StartMaster(1, 1, 1);
+    });
     SetStructure(1, 4, 4, 0, true);
     Review_ = NoteReview();  // nothing is set until a note comes under review
     ShowTip(false);
@@ -149,6 +162,8 @@ void frmMutant::buildControls() {
     sldVolume_->setVal(50);
     sldVolume_->setThumbWidth(120);
     sldVolume_->setBorderStyle(0);
+    sldVolume_->setAccessibleName(QStringLiteral("Volume of the note"));
+    sldVolume_->setToolTip(QStringLiteral("Volume of this note"));
 
     sldPan_ = new Slider(this);
     sldPan_->setObjectName("sldPan");
@@ -158,6 +173,8 @@ void frmMutant::buildControls() {
     sldPan_->setVal(0);
     sldPan_->setThumbWidth(120);
     sldPan_->setBorderStyle(0);
+    sldPan_->setAccessibleName(QStringLiteral("Balance of the note"));
+    sldPan_->setToolTip(QStringLiteral("Balance of this note, left or right"));
 
     lblFeel_ = new QLabel("Feel:", this);
     lblFeel_->setObjectName("lblFeel");
@@ -173,6 +190,8 @@ void frmMutant::buildControls() {
     sldFeel_->setVal(0);
     sldFeel_->setThumbWidth(120);
     sldFeel_->setBorderStyle(0);
+    sldFeel_->setSideWords(QStringLiteral("early"), QStringLiteral("late"), QStringLiteral("%"));
+    sldFeel_->setAccessibleName(QStringLiteral("Feel of the note"));
     const QString feelTip = QStringLiteral("Early ... Late: plays this note up to half a tick (50 %) before or after "
                                            "its place, 0 in the middle");
     sldFeel_->setToolTip(feelTip);
@@ -186,9 +205,9 @@ void frmMutant::buildControls() {
         connect(box, &QCheckBox::clicked, this, &frmMutant::onRepeatClicked);
         return box;
     };
-    chkAllBars_ = repeatBox("chkAllBars", "Bars", "Places note in multiple bars", 1500);
-    chkAllBeats_ = repeatBox("chkAllBeats", "Beats", "Places note on multiple beats", 1725);
-    chkAllTicks_ = repeatBox("chkAllTicks", "Ticks", "Places note on multiple ticks", 1950);
+    chkAllBars_ = repeatBox("chkAllBars", "&Bars", "Places note in multiple bars", 1500);
+    chkAllBeats_ = repeatBox("chkAllBeats", "B&eats", "Places note on multiple beats", 1725);
+    chkAllTicks_ = repeatBox("chkAllTicks", "&Ticks", "Places note on multiple ticks", 1950);
 
     fraLayer_ = new QGroupBox("Layer", this);
     fraLayer_->setObjectName("fraLayer");
@@ -248,7 +267,7 @@ void frmMutant::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, int16_t
     Review_.SetStructure(Bars, Beats, Ticks, IsNew);
     Layer_ = Layer;
     HeightTwips_ = IsNew ? kNewHeight : kOldHeight;
-    setWindowTitle(IsNew ? " NEW note" : " OLD note");
+    setWindowTitle(IsNew ? "NEW note" : "OLD note");
     applySize();
     // For a proposal Cancel lies below the window's edge; hidden as well, so that the
     // keyboard cannot reach it either (a proposal has no earlier values to go back to).
@@ -568,7 +587,7 @@ void frmMutant::BlinkPointer(bool layerPointerVisible) {
 
 // The keyboard: Return keeps, M mutes or un-mutes, Delete deletes, Escape cancels the edit
 // of an existing note; each only while its button could be clicked. Keys the focused
-// control does not use arrive here.
+// control does not use arrive here. Alt+B, Alt+E and Alt+T switch the repeats; Space plays.
 void frmMutant::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:

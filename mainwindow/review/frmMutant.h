@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The note review window: one small tool window, owned by the main window and never modal,
 // that shows the note under review (a new proposal or an existing note opened for editing)
 // and lets the user keep, mute, delete, adjust, move or (for an existing note) cancel it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "HelpWindow.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -38,6 +42,9 @@ HelpWindow::HelpWindow(QWidget* owner, MessagePrompt& messages, QString helpFile
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
+    // Escape closes the help, as it closes any secondary window.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 QString HelpWindow::MissingText(const QString& path) {
@@ -51,7 +58,7 @@ bool HelpWindow::load() {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         const QString shownPath = helpFile_.isEmpty() ? ProgramFolderPath(kHelpFileName) : QDir::toNativeSeparators(helpFile_);
-        messages_.ShowMessage(MissingText(shownPath).toStdString(), MessageButtons::OK, kMessageTitle);
+        messages_.ShowMessage(MissingText(shownPath).toStdString(), MessageButtons::OKWarning, kMessageTitle);
         return false;
     }
     const QUrl source = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());

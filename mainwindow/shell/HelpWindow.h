@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The help window: shows the help file "Tabulon.HLP" (HTML of our own) from the program's
 // folder, at its contents or at a topic given by its context number. A topic carries its
 // number as the anchor "context-<n>"; the contents page is the anchor "contents".

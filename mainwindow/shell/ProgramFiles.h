@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files that come with the program: the help file and the README. They sit in the program's
 // own folder (the build copies them next to the executable); an installed program finds them
 // in its data folder, and a program run from its build tree falls back to the sources.

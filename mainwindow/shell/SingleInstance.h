@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One Tabulon per user. The first run claims a lock file and listens on a local socket, both
 // in the user's private runtime folder, so no other user can take the name or talk to the
 // program. A later run either hands the document it was started with to the running one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "WebPage.h"
 
 #include <QDesktopServices>
@@ -22,14 +25,14 @@ bool OpenQuillfenWeb(MessagePrompt& messages, const UrlOpener& open, const QUrl&
         messages.ShowMessage(QStringLiteral("Tabulon's read-me page could not be found. It should be the file \"%1\".")
                                  .arg(ProgramFolderPath(QStringLiteral("README.md")))
                                  .toStdString(),
-                             MessageButtons::OK, kMessageTitle);
+                             MessageButtons::OKWarning, kMessageTitle);
         return false;
     }
     if (open(page)) return true;
     messages.ShowMessage(QStringLiteral("No program on this computer could open \"%1\".")
                              .arg(page.isLocalFile() ? QDir::toNativeSeparators(page.toLocalFile()) : page.toString())
                              .toStdString(),
-                         MessageButtons::OK, kMessageTitle);
+                         MessageButtons::OKWarning, kMessageTitle);
     return false;
 }
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "&Quillfen on the Web": the maker's page about Tabulon is the program's README, which comes
 // with the program; it opens with the desktop's default program for it.
 #pragma once

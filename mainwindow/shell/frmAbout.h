@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The About box: who brings Tabulon, the maker's logo, the program's version and the random
 // seed of this session (TABULON_SEED set to it replays the session's proposals).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names of Tabulon's pictures. Each is an SVG of our own compiled into the program
 // (icons.qrc) and reached as QIcon(":/icons/<name>.svg"), for instance QIcon(icons::Play).
 // They are drawn on a 16-unit grid, sharpest at 16 px and 32 px; QIcon renders them afresh

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A 5x7 pixel font of our own for the labels of the contact sheet (ASCII letters, digits
 // and a few signs; anything else draws as a blank).
 #pragma once

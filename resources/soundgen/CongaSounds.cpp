@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Congas: tuned membranes. A few inharmonic modes of a circular membrane over a pitch that
 // glides down as the head relaxes after the stroke, plus the noise of the hand on the
 // skin. High, mid and low drums differ in pitch, ring and weight.

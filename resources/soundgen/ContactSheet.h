@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One picture of the whole sound set: for each sound its key, caption and length, its
 // waveform and its spectrogram (log frequency, 30 Hz to 20 kHz), so that a person can
 // compare them at a glance.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Elementary functions built from IEEE basic operations only (+, -, *, /, sqrt, floor,
 // ldexp), so that the generated sounds are the same bytes with every compiler and C
 // library. Accuracy is near double precision over the ranges the synthesis uses.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hand drums from around the world. Banya and bata are membranes like the congas (the
 // banya's open stroke bends upward under the wrist); the ipu is a gourd, so an air
 // resonance and a few shell modes; the tabla's loaded head rings in harmonic overtones;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An in-place radix-2 FFT of complex doubles, with twiddles from the deterministic sine.
 #pragma once
 

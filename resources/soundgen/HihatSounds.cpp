@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hihats: a cluster of six detuned square waves at inharmonic ratios gives the metal, a
 // band-pass and two high-passes keep only its sizzle, and high-passed noise adds the air.
 // Closed hats differ in tuning, brightness, noise share and length; open hats ring long;

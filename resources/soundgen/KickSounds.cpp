@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kick drums: a sine whose pitch drops fast from a knock to its low body, an amplitude
 // envelope that sets the length, a click for the beater, and saturation for weight. The
 // eight differ in body pitch, drop, length, click and drive, from tight to long and boomy.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turns a synthesised buffer into finished 16-bit samples: no DC, the wanted level, a
 // length that ends once the sound has died away, and a silent last 5 ms.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Small percussion. Blocks and the woodblock are a few stiff, short modes; the clap is
 // several noise bursts and a short tail; the cowbell two detuned squares through a
 // band-pass; toms and timbales are membranes (timbales with a ringing metal shell);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes an 8-bit palette PNG with stored (uncompressed) deflate blocks: no compression
 // library is needed, and the file is exact and simple to check.
 #pragma once

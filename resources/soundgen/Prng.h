@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small seeded generator (SplitMix64) with uniform doubles formed exactly from its bits,
 // so the noise of every sound is the same on every machine.
 #pragma once

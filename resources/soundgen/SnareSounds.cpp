@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Snares: the drum's tone (two membrane modes with a short pitch drop) plus the snappy
 // rattle of the wires (high-passed noise), mixed in different proportions and lengths.
 // Rims are the stick on the hoop: short woody or metallic modes with a crack. Taps are

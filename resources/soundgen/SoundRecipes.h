@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every sound the generator makes: the 62 instruments, named by key, and the two beat
 // clicks. Each recipe draws its noise from a generator seeded by its own name.
 #pragma once

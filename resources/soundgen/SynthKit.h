@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The building blocks of every instrument: tuned modes with a pitch glide, band-limited
 // square clusters, filtered noise, envelopes and saturation, all on plain sample buffers
 // at 44100 Hz.

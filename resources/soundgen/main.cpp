@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Synthesises every built-in sound and writes, into the folder given as its argument:
 //   wave/NAME.wav    each sound as a WAV file, for listening
 //   wave/sheet.png   the contact sheet of all sounds

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file dialog and a message box that tests answer: the dialog hands out queued answers and
 // records what it was asked; the message box records its texts and gives a set answer.
 #pragma once

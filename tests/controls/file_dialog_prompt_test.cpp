@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform's file dialogs as every command gets them: the starting folder, the
 // extension added to a name typed without one (with the overwrite question for the full
 // name), and icons that never read a file. The dialogs run for real and are answered by

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rhythm properties dialog driven as a user would: both modes, the lists and the tempo
 // scroll bar, the text limits, when OK and Apply are enabled, placement and Help.
 #include <QComboBox>

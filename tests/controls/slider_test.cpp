@@ -1,6 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "Slider.h"
 
@@ -139,6 +147,97 @@ private slots:
         QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(80, 10));
         QCOMPARE(s.Val(), -40);
         QVERIFY(changed.isEmpty());
+    }
+
+    // Every key moves the value and reports the move at once with the value before it.
+    void keysMoveTheValue_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("value");
+        QTest::newRow("right a step") << 0 << int(Qt::Key_Right) << 1;
+        QTest::newRow("up a step") << 0 << int(Qt::Key_Up) << 1;
+        QTest::newRow("left a step") << 0 << int(Qt::Key_Left) << -1;
+        QTest::newRow("down a step") << 0 << int(Qt::Key_Down) << -1;
+        QTest::newRow("page up a tenth") << 0 << int(Qt::Key_PageUp) << 20;
+        QTest::newRow("page down a tenth") << 0 << int(Qt::Key_PageDown) << -20;
+        QTest::newRow("page up stops at the end") << 95 << int(Qt::Key_PageUp) << 100;
+        QTest::newRow("home") << 30 << int(Qt::Key_Home) << -100;
+        QTest::newRow("end") << 30 << int(Qt::Key_End) << 100;
+    }
+    void keysMoveTheValue() {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, value);
+        Slider s;
+        balance(s);
+        s.setVal(start);
+        s.show();
+        QSignalSpy changed(&s, &Slider::changed);
+        QTest::keyClick(&s, Qt::Key(key));
+        QCOMPARE(s.Val(), value);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), start);
+        QTest::keyClick(&s, Qt::Key_End);
+        QTest::keyClick(&s, Qt::Key_End);  // a key that cannot move it reports nothing
+        QCOMPARE(changed.count(), value == 100 ? 1 : 2);
+    }
+
+    void wheelMovesTheValue() {
+        Slider s;
+        balance(s);
+        s.show();
+        QSignalSpy changed(&s, &Slider::changed);
+        auto turn = [&](int angle) {
+            QWheelEvent wheel(QPointF(43, 10), s.mapToGlobal(QPointF(43, 10)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&s, &wheel);
+        };
+        const int step = std::max(1, QApplication::wheelScrollLines());
+        turn(120);
+        QCOMPARE(s.Val(), step);
+        turn(-240);
+        QCOMPARE(s.Val(), -step);
+        turn(60);  // half a notch waits for the other half
+        QCOMPARE(s.Val(), -step);
+        turn(60);
+        QCOMPARE(s.Val(), 0);
+        QCOMPARE(changed.count(), 3);
+    }
+
+    // Tab reaches every slider; the value then shows beside the thumb, in the words the
+    // owner gave, and a screen reader reads the slider's name and value.
+    void tabReachesItAndItsValueShows() {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* first = new Slider;
+        auto* feel = new Slider;
+        layout->addWidget(first);
+        layout->addWidget(feel);
+        feel->setMin(-50);
+        feel->setMax(50);
+        feel->setVal(20);
+        feel->setSideWords("early", "late", "%");
+        feel->setAccessibleName("Feel");
+        feel->setToolTip("Feel of the note");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY(feel->hasFocus());
+        QVERIFY(tip(*feel)->isVisible());
+        QCOMPARE(tip(*feel)->text(), QString("late 20 %"));
+        QTest::keyClick(feel, Qt::Key_Home);
+        QCOMPARE(tip(*feel)->text(), QString("early 50 %"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(feel);
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->role(), QAccessible::Slider);
+        QCOMPARE(reader->text(QAccessible::Name), QString("Feel"));
+        QCOMPARE(reader->text(QAccessible::Value), QString("early 50 %"));
+        QVERIFY(reader->valueInterface() != nullptr);
+        QCOMPARE(reader->valueInterface()->currentValue().toInt(), -50);
+        QTest::keyClick(feel, Qt::Key_Backtab);
+        QTRY_VERIFY(!feel->hasFocus());
+        QVERIFY(tip(*feel)->isHidden());
     }
 
     void disabledSliderHidesItsThumbAndIgnoresTheMouse() {

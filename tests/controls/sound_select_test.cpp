@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument chooser: families in menu order, keys reported for captions, the import
 // entry, and the strip that asked for the menu.
 #include <QDir>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layer strip: its looks, the order of its events, the import dialog with its refusals,
 // and its part of a rhythm document.
 #include <QDir>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Allocation and release of the loop's buffers and the fade ramp.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A list of delay lines built in one pass equals the same lines run one by one, bit for bit:
 // every type, channel, delay and gain, values over the whole int32 range, loops that end
 // inside a block, streams fed in pieces, and the output peak found on the way.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one-frame feedback line run in lanes equals the plain recurrence bit for bit: lanes
 // whose guesses hold, guesses put right afterwards, both channels or one, and the report
 // when a guess cannot settle. In the whole build, a last smoothing line run in lanes gives

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The output scale (peak of master plus weighted reverb, cached until the loop changes)
 // and the small settings exports.
 #include <gtest/gtest.h>

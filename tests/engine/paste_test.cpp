@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pasting notes into the master loop: gain and pan law, truncation, pitch resampling,
 // cutting at the loop ends, and exact removal by negated volume.
 #include <gtest/gtest.h>

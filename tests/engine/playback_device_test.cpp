@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The wave output layer on its own: the virtual device plays queued buffers in order, once
 // each, reports them on a thread of its own, hands everything back on reset, captures what
 // it plays, and can be closed from its own completion handler; a notifier drops the notices

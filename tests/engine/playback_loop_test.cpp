@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loop playback on the virtual device: the position reports, what is played (captured and
 // compared value for value with the chunk filling computed here independently), stopping
 // with a refill pending, and the exports that stop playback in part or in whole.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stop for restart keeps the loop's device open for the start that follows: the restarted
 // loop sounds and counts its beats exactly as a start from stopped does, notices of the
 // stopped run never count for the new one, and every other stop closes the kept device.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A seamless loop plays exactly its export, pass after pass, from the first pass on: the
 // tails of the last notes are heard at the start and nothing fades at the join.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hundreds of random starts, stops, previews, partial stops, reallocations and sign-offs in a
 // row, with random pauses between them: nothing may crash, deadlock or leave a timer counted,
 // every report must be a real position, and the loop must still start afterwards.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the playback tests: a position-callback recorder, a loop with distinct values
 // in every frame, and polling with a generous bound (for hangs, never a timing check).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The nine delay lines of the largest reverb preset at 80 beats per minute, the smoothing
 // line last: the lines the reverb build tests run.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview of a sample is what the loop plays for one note of it alone at full volume,
 // centred: checked against the CD export of a loop that holds only that note, which scales
 // and converts by the same rules as playback.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverb delay lines: recursive echo trains, single echoes, one-frame smoothing, the edges of
 // a pass, the reverb weight and the cleared reverb.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A reverb rebuilt after edits (pastes, removals, a new reverb weight) recomputes only what
 // the edits changed, yet equals a whole build from scratch bit for bit: the reverb, a seamless
 // loop's two turns, the lines' states kept for the next rebuild and the output's peak.

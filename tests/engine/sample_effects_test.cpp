@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sample effects: the session's write-back, smoothing, distortion, fade, delay taps and pitch
 // wobble, and the two effects that work on a caller's buffer.
 #include <gtest/gtest.h>

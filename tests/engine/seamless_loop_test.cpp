@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The seamless loop: pastes wrap round the loop's end as often as the sound lasts, removal
 // still cancels exactly, the reverb is the second of two turns, and the export runs into
 // its own start without a fade; with the mode off everything is the loop as written.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Values that depend on rounding to single precision exactly where the engine rounds, worked
 // out by hand from the gain, pan and scale formulas. An optimiser that drops one of those
 // roundings (or a build that never performs it) changes these numbers by one.

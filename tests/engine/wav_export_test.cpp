@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rendering the loop into a WAV image: sizes, header, scaling, the mono average, the
 // 22050 Hz frame selection and the fade over the last 441 output frames.
 #include <gtest/gtest.h>
@@ -206,8 +209,16 @@ TEST_F(MasterToWavefile, PartsRenderAtTheGivenScaleAndHoldFullScale) {
     EXPECT_EQ(sample16(held, 0), 32767);
     EXPECT_EQ(sample16(held, 2 * 1000 + 1), -32768);
     EXPECT_EQ(part(MIXCORE_PART_REVERB, 100.0f, 1)[44], 255);
-    // The fade comes before the holding: the last frame is at 1/441 of the value.
+    // The fade comes before the holding: the last frame is at 1/441 of the value; a pass
+    // that another follows is not faded.
     EXPECT_EQ(sample16(held, 2 * 1999), int16_t(-1000 * 100.0f * 0.0022675737f));
+    EXPECT_EQ(sample16(part(MIXCORE_PART_DRY | MIXCORE_PART_NO_FADE, 2.0f), 2 * 1999), -2000);
+    // The steady level limiter's gains of the mix cut the parts where they cut the mix.
+    engine().limiter_gains.assign(2000, 1.0f);
+    engine().limiter_gains[0] = 0.5f;
+    EXPECT_EQ(sample16(part(MIXCORE_PART_DRY, 2.0f), 0), 1000);
+    EXPECT_EQ(sample16(part(MIXCORE_PART_REVERB, 2.0f), 2), 20000);
+    engine().limiter_gains.clear();
 }
 
 // A peak of 7549747 makes the scale exactly 2^-8. A mix of 2^22 - 2^-40 is held exactly

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // WAV header checks, including malformed and truncated images, and the conversion of
 // sample data to 16-bit values at 44100 frames per second.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A disk that fills up: while an object of this class lives, no file of the process may
 // grow beyond a few bytes, so writing fails the way a full disk fails (with "File too
 // large" instead of "No space left on device"), even for root. The signal that would

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Standard MIDI File reader written for the tests from the file format's definition,
 // sharing nothing with the program's writer: header chunk, track chunks (chunks of other
 // types skipped), variable-length delta times, running status, meta and system exclusive

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the documents that CI renders in every build (compiler, optimisation level) and
 // compares byte for byte: the test suite's sample documents, and rhythms of built-in sounds
 // whose notes cover full and fractional volumes, hard and partial pans, pitch ratios on and

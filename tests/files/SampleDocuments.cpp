@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "SampleDocuments.h"
 
 #include <filesystem>
@@ -72,9 +75,9 @@ SaveContent TestRhythm::content(std::vector<LayerToSave>& layers) const {
     return SaveContent{Info, Options, Song, layers};
 }
 
-void TestRhythm::save(const std::string& path, const std::string& previous) {
+void TestRhythm::save(const std::string& path) {
     std::vector<LayerToSave> layers = layersToSave();
-    SaveLoop(path, previous, content(layers), quietProgress);
+    SaveLoop(path, content(layers), quietProgress);
 }
 
 void setUpEngineAsAtStartUp() {

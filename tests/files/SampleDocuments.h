@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Rhythms built through the model for tests, benchmarks and the fuzzer's seed corpus.
 #pragma once
 
@@ -30,7 +33,7 @@ public:
     std::vector<LayerToSave> layersToSave();
     SaveContent content(std::vector<LayerToSave>& layers) const;
     // SaveLoop straight to path.
-    void save(const std::string& path, const std::string& previous = "");
+    void save(const std::string& path);
 
     clsSongStructure Song;
     LoopInfo Info;

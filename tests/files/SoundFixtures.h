@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sound files for import tests, written through libsndfile: a sine on each channel (the
 // right one at twice the left one's frequency), in any format libsndfile writes.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stand-ins for what the window gives the model: a progress bar and a message box that
 // record what they were asked to show, and a small set of WAVE resources.
 #pragma once

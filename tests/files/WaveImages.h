@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Canonical RIFF/WAVE images for tests: PCM of a chosen shape with a deterministic tone.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing and reading rhythm documents: every field survives a round trip, the byte layout
 // is the documented one, and sample blocks move between versions of a document unchanged.
 #include <gmock/gmock.h>
@@ -189,7 +192,7 @@ TEST_F(DocumentCodec, EmptyRhythmIsTheSmallestDocument) {
     TestRhythm rhythm(1, 4, 4, 120, &resources);
     rhythm.Options = {true, false, true, false, 1};
     std::vector<LayerToSave> layers;
-    SaveLoop(folder / "empty.tbn", "", rhythm.content(layers), progress);
+    SaveLoop(folder / "empty.tbn", rhythm.content(layers), progress);
 
     std::vector<uint8_t> bytes = readBytes(folder / "empty.tbn");
     ASSERT_EQ(bytes.size(), 546u);
@@ -265,7 +268,7 @@ TEST_F(DocumentCodec, ResavingAnOpenedDocumentReproducesItByteForByte) {
 
     TestRhythm reopened(1, 4, 4, 120, &resources);
     reopened.open(folder / "first.tbn");
-    reopened.save(folder / "second.tbn", folder / "first.tbn");
+    reopened.save(folder / "second.tbn");
     std::vector<uint8_t> copy = readBytes(folder / "second.tbn");
     EXPECT_EQ(copy, original);
     EXPECT_EQ(bankBlock(copy, 2), makeWave(1300, 4));
@@ -309,7 +312,7 @@ TEST_F(DocumentCodec, RejectedSampleIsReportedAndReadingGoesOn) {
     RecordingMessages messages;
     TestRhythm reopened(1, 4, 4, 120, &resources);
     reopened.open(folder / "bad-sample.tbn", &messages);
-    EXPECT_THAT(messages.texts, ElementsAre("load failed code 10"));
+    EXPECT_THAT(messages.texts, ElementsAre("Layer 1: the sound \"a.wav\" cannot be played: it is not a WAV file (no RIFF header)."));
     ASSERT_EQ(reopened.Tracks.size(), 2u);
     EXPECT_FALSE(reopened.Tracks[0]->SampleLoaded());
     EXPECT_EQ(reopened.Tracks[1]->NoteCount(), 1);
@@ -326,7 +329,7 @@ TEST_F(DocumentCodec, RejectedSampleWithNotesFailsTheOpen) {
     RecordingMessages messages;
     TestRhythm reopened(1, 4, 4, 120, &resources);
     EXPECT_THROW(reopened.open(folder / "bad-sample.tbn", &messages), DocumentError);
-    EXPECT_THAT(messages.texts, ElementsAre("load failed code 11"));
+    EXPECT_THAT(messages.texts, ElementsAre("Layer 1: the sound \"a.wav\" cannot be played: it is a RIFF file but not a WAV sound."));
 }
 
 }  // namespace

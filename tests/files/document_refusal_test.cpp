@@ -1,12 +1,18 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Damaged and hostile documents are refused with a clear message: nothing crashes, nothing
 // is read outside the file, nothing larger than the file is allocated, and the rhythm that
 // was there (structure, clicks, master loop) stays exactly as it was.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <functional>
 
+#include "RhythmFile.h"
 #include "DocumentBytes.h"
 #include "DocumentError.h"
 #include "DocumentReader.h"
@@ -143,6 +149,18 @@ TEST(DocumentRefusalPaths, MissingFileAndFolderAreNamed) {
         },
         DocumentError);
     EXPECT_THROW(OpenDocument(folder.path().string(), OpenContext{song, progress}), DocumentError);
+
+    // A pipe would block the reader for ever: it is refused before it is opened, and a file
+    // opened for reading is refused when it turns out not to be an ordinary file.
+    const std::string pipe = folder / "pipe.tbn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        OpenDocument(pipe, OpenContext{song, progress});
+        ADD_FAILURE() << "a pipe was opened";
+    } catch (const DocumentError& e) {
+        EXPECT_STREQ(e.what(), "it is not an ordinary file (a pipe, device or socket)");
+    }
+    EXPECT_THROW(RhythmFile(pipe, RhythmFile::Mode::Read), RhythmFileError);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving replaces a document only once the new version is complete, through a temporary
-// file of its own that no failure leaves behind, and afterwards the layers that came from
-// a document's sample bank point into the new document. A failed save names the document
-// and the cause the system gives.
+// file of its own that no failure leaves behind, and writes every sample from memory, never
+// from whatever file has a name on disk. A failed save names the document and the cause the
+// system gives.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,9 +36,9 @@ protected:
         writeBytes(folder / "b.wav", makeWave(1300, 4));
     }
 
-    void save(TestRhythm& rhythm, const std::string& target, const std::string& previous) {
+    std::string save(TestRhythm& rhythm, const std::string& target) {
         std::vector<LayerToSave> layers = rhythm.layersToSave();
-        SaveDocument(target, previous, rhythm.content(layers), progress);
+        return SaveDocument(target, rhythm.content(layers), progress);
     }
 
     TempFolder folder;
@@ -51,10 +54,10 @@ TEST_F(DocumentSave, UsersFilesNamedLikeTemporariesSurvive) {
 
     TestRhythm rhythm(1, 4, 4, 120, &resources);
     rhythm.addImported(folder / "a.wav");
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
+    save(rhythm, folder / "song.tbn");
     rhythm.Info.setTitle("second version");
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
-    save(rhythm, folder / "copy.tbn", folder / "song.tbn");
+    save(rhythm, folder / "song.tbn");
+    save(rhythm, folder / "copy.tbn");
     EXPECT_THAT(folder.names(),
                 ElementsAre("TBRT4427.tmp", "TBRT4428.tmp", "TBRT4429.tmp", "a.wav", "b.wav", "copy.tbn", "song.tbn"));
     for (const std::string& name : users) EXPECT_EQ(readBytes(folder / name), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
@@ -64,23 +67,32 @@ TEST_F(DocumentSave, UsersFilesNamedLikeTemporariesSurvive) {
     EXPECT_EQ(reopened.Info.Title().substr(0, 14), "second version");
 }
 
-TEST_F(DocumentSave, FailedSaveLeavesThePreviousDocumentUntouched) {
+// The files a rhythm's samples came from, and the document itself, may change or vanish
+// on disk after they were read: every save still stores what the layers hold.
+TEST_F(DocumentSave, SamplesComeFromMemoryWhateverHappensOnDisk) {
     TestRhythm rhythm(1, 4, 4, 120, &resources);
     rhythm.addImported(folder / "a.wav");
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
-    const std::vector<uint8_t> before = readBytes(folder / "song.tbn");
-
     rhythm.addImported(folder / "b.wav");
-    std::remove((folder / "b.wav").c_str());  // the source of a new layer is gone
-    try {
-        save(rhythm, folder / "song.tbn", folder / "song.tbn");
-        ADD_FAILURE() << "the save succeeded without its sample";
-    } catch (const DocumentError& e) {
-        EXPECT_STREQ(e.what(), ("cannot read the sample " + folder / "b.wav" + ": No such file or directory").c_str());
-    }
-    EXPECT_EQ(readBytes(folder / "song.tbn"), before);
-    EXPECT_THAT(folder.names(), ElementsAre("a.wav", "song.tbn"));
-    EXPECT_FALSE(progress.Active()) << "the progress of the failed save is still shown";
+    save(rhythm, folder / "song.tbn");
+    writeBytes(folder / "a.wav", makeWave(500, 9));  // the source changes
+    std::remove((folder / "b.wav").c_str());          // and vanishes
+    save(rhythm, folder / "song.tbn");
+    EXPECT_EQ(bankBlock(readBytes(folder / "song.tbn"), 1), makeWave(900, 3));
+    EXPECT_EQ(bankBlock(readBytes(folder / "song.tbn"), 2), makeWave(1300, 4));
+
+    TestRhythm opened(1, 4, 4, 120, &resources);
+    opened.open(folder / "song.tbn");
+    TestRhythm other(1, 4, 4, 120, &resources);
+    writeBytes(folder / "c.wav", makeWave(700, 5));
+    other.addImported(folder / "c.wav");
+    other.addImported(folder / "c.wav");
+    save(other, folder / "song.tbn");  // another program replaces the document
+    save(opened, folder / "song.tbn");
+    EXPECT_EQ(bankBlock(readBytes(folder / "song.tbn"), 1), makeWave(900, 3));
+    EXPECT_EQ(bankBlock(readBytes(folder / "song.tbn"), 2), makeWave(1300, 4));
+    std::remove((folder / "song.tbn").c_str());  // or deletes it
+    save(opened, folder / "copy.tbn");
+    EXPECT_EQ(bankBlock(readBytes(folder / "copy.tbn"), 2), makeWave(1300, 4));
 }
 
 // Saves the system refuses: each names the document, never the temporary file, with the
@@ -88,7 +100,7 @@ TEST_F(DocumentSave, FailedSaveLeavesThePreviousDocumentUntouched) {
 TEST_F(DocumentSave, RefusedSaveNamesTheDocumentAndTheCause) {
     TestRhythm rhythm(1, 4, 4, 120, &resources);
     rhythm.addImported(folder / "a.wav");
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
+    save(rhythm, folder / "song.tbn");
     const std::vector<uint8_t> before = readBytes(folder / "song.tbn");
     writeBytes(folder / "plain", {'x'});
 
@@ -107,7 +119,7 @@ TEST_F(DocumentSave, RefusedSaveNamesTheDocumentAndTheCause) {
         try {
             std::optional<FileSizeLimit> full;
             if (refusal.diskFull) full.emplace(1000);
-            save(rhythm, refusal.target, folder / "song.tbn");
+            save(rhythm, refusal.target);
             ADD_FAILURE() << "the save succeeded";
         } catch (const DocumentError& e) {
             EXPECT_EQ(std::string(e.what()), "cannot write " + refusal.target + ": " + refusal.cause);
@@ -127,34 +139,46 @@ TEST_F(DocumentSave, SaveAsElsewhereCopiesSamplesFromTheOldDocument) {
     const std::vector<uint8_t> old = readBytes(folder / "old.tbn");
 
     std::filesystem::create_directory(folder.path() / "other");
-    save(rhythm, folder / "other/new.tbn", folder / "old.tbn");
+    save(rhythm, folder / "other/new.tbn");
     EXPECT_EQ(readBytes(folder / "old.tbn"), old);
     EXPECT_EQ(bankBlock(readBytes(folder / "other/new.tbn"), 1), makeWave(900, 3));
 }
 
-// Two layers from a document's bank, the first deleted, then two saves: the remaining
-// layer must keep its own sample, which needs its bank reference renumbered after the first.
-TEST_F(DocumentSave, LayersFromTheBankTakeTheirNewNumbersAfterASave) {
-    TestRhythm rhythm(1, 4, 4, 120, &resources);
-    rhythm.addImported(folder / "a.wav");
-    rhythm.addImported(folder / "b.wav");
-    rhythm.addBuiltin("SNARE1");
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
-    EXPECT_EQ(rhythm.Tracks[0]->BankIndex(), 0) << "layers imported from disk keep reading their files";
+// Undo takes a layer's sound back as it was and puts it in again: two layers from a
+// document's bank, the first taken out, a save, the first put back, a save. Each layer must
+// keep its own sample however the bank was numbered in between; with one layer alone every
+// save must still succeed.
+TEST_F(DocumentSave, LayersPutBackAfterASaveKeepTheirOwnSamples) {
+    for (const int layers : {2, 1}) {
+        SCOPED_TRACE(layers);
+        TestRhythm rhythm(1, 4, 4, 120, &resources);
+        rhythm.addImported(folder / "a.wav");
+        if (layers == 2) rhythm.addImported(folder / "b.wav");
+        rhythm.addBuiltin("SNARE1");
+        save(rhythm, folder / "song.tbn");
+        rhythm.open(folder / "song.tbn");
 
-    rhythm.open(folder / "song.tbn");
-    ASSERT_EQ(rhythm.Tracks[1]->BankIndex(), 2);
-    rhythm.Tracks.erase(rhythm.Tracks.begin());
-    rhythm.Strips.erase(rhythm.Strips.begin());
+        const clsTrack::Sound removed = rhythm.Tracks[0]->CurrentSound();
+        std::unique_ptr<clsTrack> track = std::move(rhythm.Tracks[0]);
+        const StripSettings strip = rhythm.Strips[0];
+        rhythm.Tracks.erase(rhythm.Tracks.begin());
+        rhythm.Strips.erase(rhythm.Strips.begin());
+        save(rhythm, folder / "song.tbn");
 
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
-    EXPECT_EQ(rhythm.Tracks[0]->BankIndex(), 1);
-    EXPECT_EQ(rhythm.Tracks[1]->BankIndex(), 0) << "a built-in layer has no bank entry";
-    save(rhythm, folder / "song.tbn", folder / "song.tbn");
-
-    std::vector<uint8_t> bytes = readBytes(folder / "song.tbn");
-    EXPECT_EQ(get32(bytes, bankIndexOffset(bytes)), 1);
-    EXPECT_EQ(bankBlock(bytes, 1), makeWave(1300, 4));
+        track->setSound(removed);
+        rhythm.Tracks.insert(rhythm.Tracks.begin(), std::move(track));
+        rhythm.Strips.insert(rhythm.Strips.begin(), strip);
+        save(rhythm, folder / "song.tbn");
+        save(rhythm, folder / "copy.tbn");
+        for (const char* name : {"song.tbn", "copy.tbn"}) {
+            const std::vector<uint8_t> bytes = readBytes(folder / name);
+            EXPECT_EQ(get32(bytes, bankIndexOffset(bytes)), layers);
+            EXPECT_EQ(bankBlock(bytes, 1), makeWave(900, 3)) << name;
+            if (layers == 2) {
+                EXPECT_EQ(bankBlock(bytes, 2), makeWave(1300, 4)) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

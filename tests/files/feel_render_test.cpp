@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Notes played early or late in a saved rhythm: a document whose notes hold odd feel values
 // (not a number, far beyond half a tick) opens with them clamped, renders as the clamped
 // values do in both loop modes, and is saved back with the values it was read with; a
@@ -57,7 +60,7 @@ TEST_F(FeelRender, OddValuesOpenClampedRenderAsClampedAndAreSavedAsRead) {
     opened.open(folder / "odd.tbn");
     EXPECT_EQ(opened.Tracks[0]->Note(1).NormPos(), 0.0f);
     EXPECT_EQ(opened.Tracks[1]->Note(1).NormPos(), 0.5f);
-    opened.save(folder / "again.tbn", folder / "odd.tbn");
+    opened.save(folder / "again.tbn");
     EXPECT_EQ(readBytes(folder / "again.tbn"), odd) << "untouched values go back as they were read";
 
     for (LoopTails tails : {LoopTails::Wrap, LoopTails::Cut}) {

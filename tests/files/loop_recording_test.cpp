@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command's file: exactly the export's size, written safely, and rendered with a
 // reverb that follows the loop as it is now.
 #include <gmock/gmock.h>

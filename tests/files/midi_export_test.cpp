@@ -1,6 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The MIDI export, read back by the tests' own Standard MIDI File reader: the first track's
 // texts, tempo and time signature, one track per layer heard, and every note at the tick,
-// key, channel, velocity and pan the loop gives it, each one rhythm tick long, every track
+// key, channel, velocity and pan the loop gives it, each as long as its sound, every track
 // ending exactly at the loop's end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -156,13 +159,14 @@ bool isNoteOn(const MidiEvent& e) { return e.kind() == 0x90 && e.data[1] > 0; }
 bool isNoteOff(const MidiEvent& e) { return e.kind() == 0x80 || (e.kind() == 0x90 && e.data[1] == 0); }
 
 // The notes of a layer track with the pan in effect at each, after checking that every
-// event is on the track's one channel, each note ends one rhythm tick after it starts (a
-// note-off on its key, before any later note-on of that key), nothing sounds past the
-// loop end, a pan is sent only when it changes, and the track ends exactly at the loop end.
-// Status bytes are read as they come, so a file with running status would pass too.
-std::vector<Heard> notesOf(const MidiTrack& track, int channel, int64_t tickLength, int64_t loopEnd) {
+// event is on the track's one channel, each note-off ends a sounding note of its key, a key
+// is struck again only once its note has ended (or at the same tick, as two pastes sound),
+// nothing sounds past the loop end, a pan is sent only when it changes, and the track ends
+// exactly at the loop end. Status bytes are read as they come, so a file with running
+// status would pass too.
+std::vector<Heard> notesOf(const MidiTrack& track, int channel, int64_t loopEnd) {
     std::vector<Heard> heard;
-    std::multiset<std::pair<int64_t, int>> open;  // (end tick, key) of sounding notes
+    std::multiset<std::pair<int, int64_t>> open;  // (key, start tick) of sounding notes
     int pan = -1;
     for (const MidiEvent& e : track.events) {
         if (e.status == 0xFF) continue;
@@ -172,18 +176,16 @@ std::vector<Heard> notesOf(const MidiTrack& track, int channel, int64_t tickLeng
             EXPECT_NE(int(e.data[1]), pan) << "a pan repeated at tick " << e.tick;
             pan = e.data[1];
         } else if (isNoteOn(e)) {
-            // Two notes of a layer on one tick both sound, as two pastes do; otherwise a key
-            // is free again before it is struck.
-            for (const auto& [end, key] : open)
+            for (const auto& [key, start] : open)
                 if (key == e.data[0]) {
-                    EXPECT_EQ(end, e.tick + tickLength) << "overlapping key at tick " << e.tick;
+                    EXPECT_EQ(start, e.tick) << "overlapping key at tick " << e.tick;
                 }
-            open.insert({e.tick + tickLength, e.data[0]});
+            open.insert({e.data[0], e.tick});
             heard.push_back({e.tick, e.data[0], e.data[1], pan});
         } else if (isNoteOff(e)) {
-            auto it = open.find({e.tick, e.data[0]});
-            EXPECT_NE(it, open.end()) << "a note-off without its note at tick " << e.tick;
-            if (it != open.end()) open.erase(it);
+            auto it = open.lower_bound({e.data[0], INT64_MIN});
+            EXPECT_TRUE(it != open.end() && it->first == e.data[0]) << "a note-off without its note at tick " << e.tick;
+            if (it != open.end() && it->first == e.data[0]) open.erase(it);
         } else {
             ADD_FAILURE() << "unexpected status " << int(e.status);
         }
@@ -193,6 +195,16 @@ std::vector<Heard> notesOf(const MidiTrack& track, int channel, int64_t tickLeng
     EXPECT_EQ(track.events.back().metaType, 0x2F);
     EXPECT_EQ(track.events.back().tick, loopEnd);
     return heard;
+}
+
+// Note-on and note-off ticks of a layer track, each in time order.
+std::pair<std::vector<int64_t>, std::vector<int64_t>> onsAndOffs(const MidiTrack& track) {
+    std::vector<int64_t> ons, offs;
+    for (const MidiEvent& e : track.events) {
+        if (isNoteOn(e)) ons.push_back(e.tick);
+        if (isNoteOff(e)) offs.push_back(e.tick);
+    }
+    return {ons, offs};
 }
 
 class MidiExport : public ::testing::Test {
@@ -237,7 +249,7 @@ TEST_F(MidiExport, EveryNoteAtItsTickKeyChannelVelocityAndPan) {
             const MidiTrack& track = file.tracks[t + 1];
             ASSERT_NE(metaOf(track, 0x03), nullptr);
             EXPECT_EQ(metaOf(track, 0x03)->text(), c.tracks[t].name);
-            EXPECT_THAT(notesOf(track, c.tracks[t].channel, 480 / c.ticks, loopEnd),
+            EXPECT_THAT(notesOf(track, c.tracks[t].channel, loopEnd),
                         ElementsAreArray(c.tracks[t].notes));
         }
     }
@@ -348,7 +360,7 @@ TEST_F(MidiExport, EveryBuiltinInstrumentHasAPercussionKey) {
 
 // A note's feel moves it by its share of a rhythm tick, rounded to the nearest MIDI tick;
 // a note moved before the loop's start sounds at its end, and a note that runs into the
-// next one on its key ends where that one starts.
+// next one on its key ends where that one starts. The sound lasts 120 MIDI ticks.
 TEST_F(MidiExport, NotesSitAtTheirFeelRoundedToTheMidiTick) {
     struct Planned {
         int16_t beat, tick;
@@ -363,14 +375,15 @@ TEST_F(MidiExport, NotesSitAtTheirFeelRoundedToTheMidiTick) {
         {"on the grid", 4, {{2, 2, 0.0f}}, {{600, 720}}},
         {"a quarter late and early", 4, {{2, 2, 0.25f}, {3, 3, -0.25f}}, {{630, 750}, {1170, 1290}}},
         {"0.33 of 120 is 39.6", 4, {{1, 3, 0.33f}}, {{280, 400}}},
-        {"three ticks a beat", 3, {{2, 2, 0.25f}, {4, 3, 0.5f}}, {{680, 840}, {1840, 1920}}},
+        {"three ticks a beat", 3, {{2, 2, 0.25f}, {4, 3, 0.5f}}, {{680, 800}, {1840, 1920}}},
         {"early on the first cell", 4, {{1, 1, -0.5f}}, {{1860, 1920}}},
         {"late into the next note", 4, {{2, 1, 0.25f}, {2, 2, -0.25f}}, {{510, 570}, {570, 690}}},
     };
     for (const FeelCase& c : cases) {
         SCOPED_TRACE(c.what);
+        writeBytes(folder / "quarter.wav", makeWave(5512));
         TestRhythm rhythm(1, 4, c.ticks, 120);
-        clsTrack& track = rhythm.addBuiltin("KICK3");
+        clsTrack& track = rhythm.addImported(folder / "quarter.wav");
         for (const Planned& n : c.notes)
             track.SetNoteFeel(track.AddNoteByPos(1, n.beat, n.tick, 1.0f, 0.0f, 1.0f, true, false, false, false, 0),
                               n.feel);
@@ -378,11 +391,7 @@ TEST_F(MidiExport, NotesSitAtTheirFeelRoundedToTheMidiTick) {
         exportDocumentMidi(rhythm.Song, rhythm.Info, layers, folder / "feel.mid");
         const MidiFile file = readMidiFile(readBytes(folder / "feel.mid"));
         ASSERT_EQ(file.tracks.size(), 2u);
-        std::vector<int64_t> ons, offs;
-        for (const MidiEvent& e : file.tracks[1].events) {
-            if (isNoteOn(e)) ons.push_back(e.tick);
-            if (isNoteOff(e)) offs.push_back(e.tick);
-        }
+        const auto [ons, offs] = onsAndOffs(file.tracks[1]);
         std::vector<int64_t> expectedOns, expectedOffs;
         for (const auto& [on, off] : c.onOff) {
             expectedOns.push_back(on);
@@ -391,6 +400,45 @@ TEST_F(MidiExport, NotesSitAtTheirFeelRoundedToTheMidiTick) {
         EXPECT_EQ(ons, expectedOns);
         EXPECT_EQ(offs, expectedOffs);
         EXPECT_EQ(file.tracks[1].events.back().tick, 1920) << "the track still ends at the loop's end";
+    }
+}
+
+// A note lasts as long as its sound at its pitch, rounded up to a whole MIDI tick, and
+// ends sooner where the next note on its key starts or the loop ends. At 120 beats a
+// minute a MIDI tick is 44100 / 960 = 45.9375 frames.
+TEST_F(MidiExport, NotesLastAsLongAsTheirSound) {
+    struct LengthCase {
+        std::string what;
+        int frames;
+        float pitch;
+        std::vector<int16_t> beats;                          // notes on tick 1 of these beats
+        std::vector<std::pair<int64_t, int64_t>> onOff;      // in time order
+    } cases[] = {
+        {"a tenth of a second", 4410, 1.0f, {1}, {{0, 96}}},
+        {"played an octave up, half as long", 4410, 2.0f, {2}, {{480, 528}}},
+        {"played an octave down, twice as long", 4410, 0.5f, {2}, {{480, 672}}},
+        {"shorter than a MIDI tick", 10, 1.0f, {1}, {{0, 1}}},
+        {"a second, cut by the next note on its key", 44100, 1.0f, {1, 2}, {{0, 480}, {480, 1440}}},
+        {"a second, cut at the loop's end", 44100, 1.0f, {4}, {{1440, 1920}}},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(folder / "sound.wav", makeWave(c.frames));
+        TestRhythm rhythm(1, 4, 4, 120);
+        clsTrack& track = rhythm.addImported(folder / "sound.wav");
+        for (int16_t beat : c.beats) track.AddNoteByPos(1, beat, 1, 1.0f, 0.0f, c.pitch, false, false, false, false, 0);
+        std::vector<LayerToSave> layers = rhythm.layersToSave();
+        exportDocumentMidi(rhythm.Song, rhythm.Info, layers, folder / "length.mid");
+        const MidiFile file = readMidiFile(readBytes(folder / "length.mid"));
+        ASSERT_EQ(file.tracks.size(), 2u);
+        const auto [ons, offs] = onsAndOffs(file.tracks[1]);
+        std::vector<int64_t> expectedOns, expectedOffs;
+        for (const auto& [on, off] : c.onOff) {
+            expectedOns.push_back(on);
+            expectedOffs.push_back(off);
+        }
+        EXPECT_EQ(ons, expectedOns);
+        EXPECT_EQ(offs, expectedOffs);
     }
 }
 

@@ -1,15 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-render gives exactly the program's own export of an opened document, and on a
 // bad document says so in one line, exits with 1 and leaves no output behind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "DocumentBytes.h"
 #include "MidiExport.h"
 #include "ReverbPresets.h"
 #include "SampleDocuments.h"
+#include "StudioExport.h"
+#include "LevelReference.h"
+#include "SteadyLevel.h"
 #include "TempFolder.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
@@ -41,6 +53,12 @@ ToolRun runRenderer(const TempFolder& folder, const std::string& arguments) {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
+// Polls done() for a while: a hang, not a timing check.
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 class RenderTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,13 +76,16 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
     struct Case {
         ExportQuality quality;
         bool seamless;
+        bool steady;
         std::string options;
     };
     const Case cases[] = {
-        {ExportQuality::CD, false, "--tails cut "},
-        {ExportQuality::Low, false, "--tails=cut --quality low "},
-        {ExportQuality::CD, true, ""},
-        {ExportQuality::Low, true, "--quality low --tails wrap "},
+        {ExportQuality::CD, false, false, "--tails cut --level peak "},
+        {ExportQuality::Low, false, false, "--tails=cut --quality low --level=peak "},
+        {ExportQuality::CD, true, false, "--level peak "},
+        {ExportQuality::Low, true, false, "--quality low --tails wrap --level peak "},
+        {ExportQuality::CD, true, true, ""},
+        {ExportQuality::CD, false, true, "--tails cut --level steady "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -83,7 +104,11 @@ TEST_F(RenderTool, WritesTheProgramsOwnExport) {
             SelectReverb(reverb, true, 1);
             RecordingProgress progress;
             reverb.UpdateReverb(progress, rhythm.Song.UnitDelay());
-            expected = renderExport(c.quality);
+            // The steady level rests on the layers heard: b is muted.
+            const clsTrack* heard[] = {&a};
+            set_level_reference(c.steady ? steadyLevelReference(heard) : 0);
+            expected = renderImage(RenderOptions{c.quality});
+            set_level_reference(0);
             rhythm.Song.setMetronomeOn(true);
             rhythm.save(folder / "in.tbn");
             set_seamless_loop(0);
@@ -137,6 +162,44 @@ TEST_F(RenderTool, UnwritableOutputNamesTheOutput) {
     EXPECT_THAT(run.errorLines[0], StartsWith("tabulon-render: " + out + ": "));
 }
 
+// The document is never its own output, whatever name reaches it; a pipe is written to
+// and stays a pipe; a link to an output file stays a link.
+TEST_F(RenderTool, OutputIsNeverTheDocumentAndPipesAndLinksStay) {
+    TestRhythm rhythm(1, 4, 4, 120);
+    rhythm.addImported(folder / "a.wav");
+    rhythm.save(folder / "in.tbn");
+    const std::vector<uint8_t> document = readBytes(folder / "in.tbn");
+    std::filesystem::create_symlink("in.tbn", folder.path() / "link.wav");
+    for (const char* mode : {"", "--midi "}) {
+        for (const char* name : {"in.tbn", "link.wav"}) {
+            SCOPED_TRACE(std::string(mode) + name);
+            ToolRun run = runRenderer(folder, mode + quoted(folder / "in.tbn") + " " + quoted(folder / name));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_THAT(run.errorLines, ElementsAre("tabulon-render: " + folder / name + ": cannot write " +
+                                                    folder / name + ": it is the document " + folder / "in.tbn" +
+                                                    " itself"));
+            EXPECT_EQ(readBytes(folder / "in.tbn"), document);
+        }
+    }
+
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const std::string copy = folder / "from-pipe.wav";
+    const std::string reader = "cat '" + folder / "pipe" + "' > '" + copy + "' &";
+    ASSERT_EQ(std::system(reader.c_str()), 0);
+    EXPECT_EQ(runRenderer(folder, quoted(folder / "in.tbn") + " " + quoted(folder / "pipe")).status, 0);
+    EXPECT_EQ(runRenderer(folder, quoted(folder / "in.tbn") + " " + quoted(folder / "direct.wav")).status, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat((folder / "pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_TRUE(waitUntil([&] { return readBytes(copy).size() == readBytes(folder / "direct.wav").size(); }));
+    EXPECT_EQ(readBytes(copy), readBytes(folder / "direct.wav"));
+
+    std::filesystem::create_symlink("direct.wav", folder.path() / "out-link.wav");
+    EXPECT_EQ(runRenderer(folder, "--midi " + quoted(folder / "in.tbn") + " " + quoted(folder / "out-link.wav")).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "out-link.wav"));
+    EXPECT_EQ(readBytes(folder / "direct.wav")[0], 'M') << "the MIDI file went where the link points";
+}
+
 // --midi writes the MIDI file of the opened document; a bad document or output gives one
 // line, status 1, and leaves an existing output as it was.
 TEST_F(RenderTool, MidiExportAndItsErrors) {
@@ -188,6 +251,13 @@ TEST_F(RenderTool, ArgumentsAreChecked) {
         {"--midi --quality low a.tbn b.mid", 1},
         {"--tails loop a.tbn b.wav", 1},
         {"--tails", 1},
+        {"--level loud a.tbn b.wav", 1},
+        {"--midi --level peak a.tbn b.mid", 1},
+        {"--rate 22050 a.tbn b.wav", 1},
+        {"--bits 32 a.tbn b.wav", 1},
+        {"--passes 3 a.tbn b.wav", 1},
+        {"--passes x a.tbn b.wav", 1},
+        {"--quality low --rate 48000 a.tbn b.wav", 1},
     };
     for (const Case& c : cases) {
         ToolRun run = runRenderer(folder, c.arguments);

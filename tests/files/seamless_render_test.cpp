@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The seamless loop on a real rhythm: an open hihat on the last tick rings on at the loop's
 // start, as it does in bar 2 of the same notes played four bars long; notes of every shape
 // wrap and come out again exactly; the export loops without a step at the join; and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A layer's sound design travels in the four effect fields of its record: a document whose
 // fields hold the defaults (or values that clamp to them) renders exactly as a plain one,
 // a shaped layer renders as the program plays it, also after saving and reopening, and the
@@ -6,6 +9,7 @@
 
 #include <vector>
 
+#include "MidiFileReader.h"
 #include "DocumentBytes.h"
 #include "DocumentRenderer.h"
 #include "MidiExport.h"
@@ -108,7 +112,7 @@ TEST_F(ShapedRender, ShapedLayersRenderAsPlayedAndComeBackAfterSaving) {
     ASSERT_EQ(reopened.Tracks.size(), 2u);
     EXPECT_EQ(reopened.Tracks[0]->Shape(), tomShape);
     EXPECT_EQ(reopened.Tracks[1]->Shape(), hatShape);
-    reopened.save(folder / "again.tbn", folder / "shaped.tbn");
+    reopened.save(folder / "again.tbn");
     EXPECT_EQ(render(folder / "again.tbn"), rendered);
 
     // The same values written into a plain document's fields give the same sound.
@@ -125,10 +129,17 @@ TEST_F(ShapedRender, ShapedLayersRenderAsPlayedAndComeBackAfterSaving) {
     writeBytes(folder / "written.tbn", bytes);
     EXPECT_EQ(render(folder / "written.tbn"), rendered);
 
-    // MIDI carries notes, not sounds.
+    // MIDI carries the same notes; only where a note ends follows its (shaped) sound.
     exportDocumentMidi(folder / "shaped.tbn", folder / "shaped.mid");
     exportDocumentMidi(folder / "plain.tbn", folder / "plain.mid");
-    EXPECT_EQ(readBytes(folder / "shaped.mid"), readBytes(folder / "plain.mid"));
+    auto noteOns = [](const std::vector<uint8_t>& bytes) {
+        std::vector<std::vector<int64_t>> ons;
+        for (const MidiTrack& track : readMidiFile(bytes).tracks)
+            for (const MidiEvent& e : track.events)
+                if (e.kind() == 0x90 && e.data[1] > 0) ons.push_back({e.tick, e.status, e.data[0], e.data[1]});
+        return ons;
+    };
+    EXPECT_EQ(noteOns(readBytes(folder / "shaped.mid")), noteOns(readBytes(folder / "plain.mid")));
 }
 
 }  // namespace

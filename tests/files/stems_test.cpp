@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "DocumentRenderer.h"
 #include "ExportFiles.h"
 #include "LayerStems.h"
 #include "MidiExport.h"
 #include "SampleDocuments.h"
 #include "TempFolder.h"
+#include "SteadyLevel.h"
 #include "WaveImages.h"
 
 namespace tabulon::testing {
@@ -77,13 +79,16 @@ protected:
     std::vector<uint8_t> midi;
 };
 
-// For both tails: the heard layers, the reverb, the mix (the plain render's bytes) and the
-// MIDI file, all of one length; the stems added up give the mix within one step per stem.
+// For both tails and both levels: the heard layers, the reverb, the mix (the plain
+// render's bytes) and the MIDI file, all of one length; the stems added up give the mix
+// within one step per stem, also where the steady level's limiter cuts the mix.
 TEST_F(Stems, AddUpToTheMix) {
-    for (const std::string tails : {"cut", "wrap"}) {
-        SCOPED_TRACE(tails);
-        const std::string out = folder / ("stems-" + tails);
-        ToolRun run = runRenderer(folder, "--tails " + tails + " --stems " + quoted(out) + " " + quoted(folder / "in.tbn"));
+    const std::pair<std::string, std::string> cases[] = {{"cut", "steady"}, {"wrap", "steady"}, {"wrap", "peak"}};
+    for (const auto& [tails, level] : cases) {
+        SCOPED_TRACE(tails + " " + level);
+        const std::string options = "--tails " + tails + " --level " + level;
+        const std::string out = folder / ("stems-" + tails + "-" + level);
+        ToolRun run = runRenderer(folder, options + " --stems " + quoted(out) + " " + quoted(folder / "in.tbn"));
         ASSERT_EQ(run.status, 0);
         EXPECT_THAT(run.errorLines, ElementsAre());
         std::vector<std::string> names;
@@ -91,10 +96,17 @@ TEST_F(Stems, AddUpToTheMix) {
         std::sort(names.begin(), names.end());
         EXPECT_THAT(names, ElementsAre("01 Kick Drum 1.wav", "03 Conga_ 1.wav", "Mix.mid", "Mix.wav", "Reverb.wav"));
 
-        ASSERT_EQ(runRenderer(folder, "--tails " + tails + " " + quoted(folder / "in.tbn") + " " + quoted(folder / "mix.wav")).status, 0);
+        ASSERT_EQ(runRenderer(folder, options + " " + quoted(folder / "in.tbn") + " " + quoted(folder / "mix.wav")).status, 0);
         const std::vector<uint8_t> mixBytes = readBytes(out + "/Mix.wav");
         EXPECT_EQ(mixBytes, readBytes(folder / "mix.wav"));
         EXPECT_EQ(readBytes(out + "/Mix.mid"), midi);
+        if (level == "steady") {
+            // The rhythm is loud enough for the limiter to cut: the case the stems must follow.
+            RenderOptions steady;
+            renderDocumentToWav(folder / "in.tbn", folder / "mix.wav", steady,
+                                tails == "cut" ? LoopTails::Cut : LoopTails::Wrap);
+            EXPECT_GT(limiter_cut_db(), 1.0f);
+        }
 
         const std::vector<int16_t> mix = samplesOf(mixBytes);
         std::vector<std::vector<int16_t>> stems;
@@ -140,8 +152,11 @@ TEST_F(Stems, RefusesAFolderThatIsNotEmpty) {
     EXPECT_EQ(run.errorLines.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "new"));
 
-    run = runRenderer(folder, "--stems " + quoted(folder / "new") + " --midi " + quoted(folder / "in.tbn"));
-    EXPECT_EQ(run.status, 1);
+    for (const char* other : {" --midi ", " --quality low ", " --passes 2 "}) {
+        run = runRenderer(folder, "--stems " + quoted(folder / "new") + other + quoted(folder / "in.tbn"));
+        EXPECT_EQ(run.status, 1) << other;
+        EXPECT_FALSE(std::filesystem::exists(folder / "new")) << other;
+    }
 }
 
 TEST(ExportFiles, NamesAreSafeEverywhere) {
@@ -198,20 +213,6 @@ TEST(ExportFiles, ExportsFolderFollowsXdgDataHome) {
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(exportsFolder(), std::string(std::getenv("HOME")) + "/.local/share/tabulon/exports");
     if (saved) ::setenv("XDG_DATA_HOME", before.c_str(), 1);
-}
-
-TEST(ExportFiles, RepeatedPassesKeepAValidHeader) {
-    std::vector<uint8_t> image(44 + 6, 0);
-    for (int i = 0; i < 6; ++i) image[44 + i] = uint8_t(10 + i);
-    image[40] = 6;
-    image[4] = 42;
-    const std::vector<uint8_t> four = repeatedPasses(image, 4);
-    ASSERT_EQ(four.size(), 44u + 24);
-    EXPECT_EQ(four[40], 24);
-    EXPECT_EQ(four[4], 60);
-    EXPECT_EQ(four[44 + 6], 10);
-    EXPECT_EQ(four.back(), 15);
-    EXPECT_EQ(repeatedPasses(image, 1), image);
 }
 
 }  // namespace

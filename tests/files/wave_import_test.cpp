@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Importing sound files: files the engine reads are kept byte for byte, everything else
 // libsndfile reads becomes a canonical 16-bit 44100 Hz image of the same sound.
 #include <gtest/gtest.h>
@@ -37,7 +40,7 @@ class ConvertsToCanonical : public ::testing::TestWithParam<ConvertCase> {};
 
 }  // namespace
 
-// Every converted file comes out at 44100 Hz, 16 bits, its own channels, of the same length
+// Every imported file comes out at 44100 Hz, 16 bits, its own channels, of the same length
 // in seconds and at the same pitch on each channel.
 TEST_P(ConvertsToCanonical, SameLengthAndPitchAt44100) {
     const ConvertCase& c = GetParam();
@@ -47,7 +50,8 @@ TEST_P(ConvertsToCanonical, SameLengthAndPitchAt44100) {
 
     WaveImportResult r = ImportWaveFile(path);
     ASSERT_EQ(r.status, WaveImportStatus::Accepted);
-    EXPECT_TRUE(r.converted);
+    // 16-bit data at 44100 Hz behind other chunks is taken as it is, with a plain header.
+    EXPECT_EQ(r.converted, !c.sine.withInfoChunk);
     ASSERT_TRUE(IsCanonicalWave(r.image));
     set_maxbufferbytes(kImportMaxDataBytes);
     EXPECT_EQ(verify_wavefile(r.image.data()), MIXCORE_WAV_OK);
@@ -246,21 +250,54 @@ TEST(WaveImport, NotANumberIsSilenceAndInfinityFullScale) {
     EXPECT_EQ(r.image, ImportWaveFile(folder / "plain22050.wav").image);
 }
 
-// A header the engine would accept but whose data chunk is elsewhere must not be read as
-// sound: the engine takes whatever follows byte 44.
-TEST(WaveImport, ChunkInTheDataPlaceIsNotMistakenForCanonical) {
-    std::vector<uint8_t> bytes = makeWave(100, 2);
-    std::vector<uint8_t> moved(bytes.begin(), bytes.begin() + 36);
-    const uint8_t info[] = {'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4};
-    moved.insert(moved.end(), info, info + 12);
-    moved.insert(moved.end(), bytes.begin() + 36, bytes.end());
+namespace {
+
+// The same file with a chunk of another kind between its format and its data.
+std::vector<uint8_t> withChunkBeforeData(const std::vector<uint8_t>& plain, const char* tag) {
+    std::vector<uint8_t> moved;
+    moved.reserve(plain.size() + 12);
+    moved.assign(plain.begin(), plain.begin() + 36);
+    const uint8_t chunk[] = {uint8_t(tag[0]), uint8_t(tag[1]), uint8_t(tag[2]), uint8_t(tag[3]), 4, 0, 0, 0, 1, 2, 3, 4};
+    moved.insert(moved.end(), chunk, chunk + 12);
+    moved.insert(moved.end(), plain.begin() + 36, plain.end());
     const uint32_t riff = uint32_t(moved.size() - 8);
     std::memcpy(moved.data() + 4, &riff, 4);
+    return moved;
+}
+
+}  // namespace
+
+// A header the engine would accept but whose data chunk is elsewhere must not be read as
+// sound (the engine takes whatever follows byte 44): the data chunk is found where it is.
+TEST(WaveImport, ChunkInTheDataPlaceIsNotMistakenForCanonical) {
+    const std::vector<uint8_t> bytes = makeWave(100, 2);
+    const std::vector<uint8_t> moved = withChunkBeforeData(bytes, "JUNK");
     EXPECT_FALSE(IsCanonicalWave(moved));
     WaveImportResult r = ImportWaveImage(moved);
     ASSERT_EQ(r.status, WaveImportStatus::Accepted);
-    EXPECT_TRUE(r.converted);
-    EXPECT_EQ(canonicalValues(r.image), canonicalValues(bytes));
+    EXPECT_EQ(r.image, bytes);
+}
+
+// One rule for the same sound whatever chunks come before its data: 8-bit data of the
+// largest size an import may have is accepted with a plain header and after a LIST chunk,
+// and a little more is refused with both, from a file and from memory.
+TEST(WaveImport, LimitDoesNotDependOnTheChunkLayout) {
+    TempFolder folder;
+    for (const int32_t frames : {kImportMaxDataBytes, kImportMaxDataBytes + 2}) {
+        const std::vector<uint8_t> plain = makeWave(frames, 1, 1, 44100, 8);
+        const std::vector<uint8_t> listed = withChunkBeforeData(plain, "LIST");
+        writeBytes(folder / "plain.wav", plain);
+        writeBytes(folder / "listed.wav", listed);
+        const WaveImportResult results[] = {ImportWaveFile(folder / "plain.wav"), ImportWaveFile(folder / "listed.wav"),
+                                            ImportWaveImage(plain), ImportWaveImage(listed)};
+        for (const WaveImportResult& r : results) {
+            EXPECT_EQ(r.status, frames == kImportMaxDataBytes ? WaveImportStatus::Accepted : WaveImportStatus::TooLarge)
+                << frames;
+            if (r.status == WaveImportStatus::Accepted) {
+                EXPECT_EQ(r.image, plain);
+            }
+        }
+    }
 }
 
 // A document keeps the converted image of an imported FLAC, so it opens (and sounds the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window stand-in with what the document commands add: menu check marks for the
 // options a document stores, a reverb menu that really switches the reverb, captions, and
 // save dialogs that tests answer.

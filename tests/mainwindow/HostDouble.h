@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A stand-in for the main window, for testing the commands that live beside it without the
 // whole window: a real loop display, progress bar and layer strips over the real rhythm
 // model and engine (virtual audio device), a transport that really stops and starts the
@@ -166,7 +169,7 @@ public:
             ++reverbRebuilds;
         }
         if (play_start(song_.Bars(), song_.BeatsPerBar()) != 0) {
-            messages.ShowMessage("Couldn't open wave output device.", MessageButtons::OK, kMessageTitle);
+            messages.ShowMessage("Couldn't open wave output device.", MessageButtons::OKWarning, kMessageTitle);
             return;
         }
         playing = true;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The proposals of a seed worked out from the generator's definition alone, for checking
 // what the program proposes: a draw is the 32-bit Mersenne Twister's next word shifted
 // right by 8, over 2^24; volume, pan, the three repeats, bar, beat, tick in that order,

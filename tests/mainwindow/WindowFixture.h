@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window as the tests drive it: message boxes and file dialogs answered by
 // doubles, and helpers that wait for the engine's play position to reach the display.
 #pragma once

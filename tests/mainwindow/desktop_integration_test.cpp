@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop knows rhythm documents as their own type, by extension and by content, and
 // offers Tabulon to open them with the document's path.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
@@ -76,7 +81,12 @@ void DesktopIntegrationTest::desktopEntryOpensTheTypeWithItsPath() {
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
     QMap<QString, QString> keys;
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
-    QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    // Comments (the licence lines) may stand above the group header, nothing else.
+    const auto header = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return !line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty();
+    });
+    QVERIFY(header != lines.end());
+    QCOMPARE(*header, QStringLiteral("[Desktop Entry]"));
     for (const QString& line : lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq > 0) keys.insert(line.left(eq), line.mid(eq + 1));

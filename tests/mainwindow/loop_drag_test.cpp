@@ -17,7 +17,6 @@
 #include <filesystem>
 
 #include "DragHandle.h"
-#include "LayerStems.h"
 #include "LoopDragCommands.h"
 #include "MidiFileReader.h"
 #include "SampleDocuments.h"
@@ -92,6 +91,7 @@ private slots:
         rhythm.save(data / "in.tbn");
 
         QVERIFY(runRender({q(data / "in.tbn"), q(data / "loop.wav")}));
+        QVERIFY(runRender({"--passes", "4", q(data / "in.tbn"), q(data / "loop4.wav")}));
         QVERIFY(runRender({"--midi", q(data / "in.tbn"), q(data / "loop.mid")}));
         QVERIFY(runRender({"--stems", q(data / "stems"), q(data / "in.tbn")}));
     }
@@ -167,7 +167,18 @@ void LoopDragTest::dragLengthAndTheClipboard() {
     QCOMPARE(offered.size(), size_t(1));
     const std::string path = exports() + "/Samba 120 BPM 8 bars.wav";
     QCOMPARE(offered[0].urls.value(0).toLocalFile(), q(path));
-    QVERIFY(readBytes(path) == repeatedPasses(readBytes(data / "loop.wav"), 4));
+    QVERIFY(readBytes(path) == readBytes(data / "loop4.wav"));
+    // A layer's stem four passes long: the seamless loop's pass four times over, its header
+    // sizes to match.
+    const std::vector<Offered> kick = dragFrom(gripOf(*window, 1), false);
+    QCOMPARE(kick.size(), size_t(1));
+    const std::vector<uint8_t> onePass = readBytes(data / "stems/01 Kick Drum 1.wav");
+    const std::vector<uint8_t> fourPasses = readBytes(kick[0].urls.value(0).toLocalFile().toStdString());
+    QCOMPARE(fourPasses.size(), 44 + 4 * (onePass.size() - 44));
+    QCOMPARE(uint32_t(fourPasses[40] | fourPasses[41] << 8 | fourPasses[42] << 16 | fourPasses[43] << 24),
+             uint32_t(fourPasses.size() - 44));
+    for (int pass = 0; pass < 4; ++pass)
+        QVERIFY(std::equal(onePass.begin() + 44, onePass.end(), fourPasses.begin() + 44 + pass * (onePass.size() - 44)));
 
     // "Copy Loop as File" puts the same file on the clipboard, in the same two forms.
     QApplication::clipboard()->clear();

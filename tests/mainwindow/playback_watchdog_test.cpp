@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The watchdog's limits: a device that stops reporting mid-loop counts as stopped a beat and a
 // margin after its last report, while the start may take a sound server's buffering longer.
 #include <QElapsedTimer>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's position notices and the window they go to: a notice from the engine's
 // thread never reaches a window after it has cleared itself (it may be destroyed right
 // after), and a notice on the window's own thread may stop the loop, which clears or

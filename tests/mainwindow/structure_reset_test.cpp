@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ResetStructure: a new shape or tempo rebuilds the loop from the layers; notes are fitted
 // only when the shape changed, muted layers stay out, and the clicks follow the new beats.
 #include <QTest>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole program as a user meets it, through the real window's widgets and menus: start,
 // two built-in instruments and one imported WAV file, proposed notes kept (a fixed seed),
 // a reverb preset, save, close; start again with the document on the command line, listen,
@@ -133,7 +136,7 @@ private slots:
         {
             ProgramUnderTest program;
             frmTabulon& window = *program.window;
-            QCOMPARE(window.windowTitle(), QString(" Tabulon - untitled.tbn[*]"));
+            QCOMPARE(window.windowTitle(), QString("Tabulon - untitled.tbn[*]"));
 
             // Without the hints: the first-note hint would hold back the second instrument
             // until the first layer has a note.
@@ -165,7 +168,7 @@ private slots:
 
             program.dialogs.willSave(document);
             window.mnuSave->trigger();
-            QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn[*]"));
+            QCOMPARE(window.windowTitle(), QString("Tabulon - groove.tbn[*]"));
             QVERIFY(program.messages.texts.empty());
             saved = readBytes(document.toStdString());
 
@@ -181,7 +184,7 @@ private slots:
                 program.dialogs.willOpen(q(dir / bad));
                 window.mnuOpen->trigger();
                 QCOMPARE(program.messages.texts.size(), size_t(1));
-                QCOMPARE(window.windowTitle(), QString(" Tabulon - groove.tbn[*]"));
+                QCOMPARE(window.windowTitle(), QString("Tabulon - groove.tbn[*]"));
                 QCOMPARE(window.Layers().LayerCount(), 3);
                 window.mnuSave->trigger();
                 QVERIFY(saved == readBytes(document.toStdString()));
@@ -228,7 +231,7 @@ private:
         setenv("MIXCORE_AUDIO_CAPTURE", capture.c_str(), 1);
         ProgramUnderTest program("\"" + document + "\"");
         frmTabulon& window = *program.window;
-        QCOMPARE(window.windowTitle(), " Tabulon - " + QString::fromStdString(std::filesystem::path(document.toStdString()).filename().string()) + "[*]");
+        QCOMPARE(window.windowTitle(), "Tabulon - " + QString::fromStdString(std::filesystem::path(document.toStdString()).filename().string()) + "[*]");
         QCOMPARE(window.Layers().LayerCount(), 3);
         QVERIFY(window.mnuReverb[1]->isChecked());
         QVERIFY(window.bMasterPlaying());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A click on a bar number of the loop display plays the loop from that bar: the marker
 // starts on it and the sound card receives that bar's frames first.
 #include <QFile>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The conventions of the program's own window, driven from the keyboard and the mouse: the
 // menu shortcuts, the review window's keys, the loop playing on under the layers' menus and
 // the properties dialog, the selected layer's outline and the cells' tooltips on the loop
@@ -241,13 +244,13 @@ private slots:
                                      display.CellIndex(1, 3, 1), display.CellIndex(1, 4, 1)};
         QCOMPARE(display.OutlinedCells(), beats);
         QCOMPARE(display.CellToolTip(display.CellIndex(1, 2, 1)),
-                 QString("Layer 1 (KICK1): volume 40%\nLayer 2 (SNARE1): volume 25%"));
+                 QString("Layer 1 (Kick Drum 1): volume 40%\nLayer 2 (Snare 1): volume 25%"));
         QCOMPARE(display.CellToolTip(display.CellIndex(1, 1, 2)), QString());
 
         QTest::mouseRelease(a.strip(2).lblName(), Qt::LeftButton);
         QCOMPARE(display.OutlinedCells(), std::vector<int>{display.CellIndex(1, 2, 1)});
         QTest::mouseClick(a.strip(1).ncbMuted(), Qt::LeftButton);
-        QCOMPARE(display.CellToolTip(display.CellIndex(1, 2, 1)), QString("Layer 2 (SNARE1): volume 25%"));
+        QCOMPARE(display.CellToolTip(display.CellIndex(1, 2, 1)), QString("Layer 2 (Snare 1): volume 25%"));
     }
 
     // The review window goes beside the main window, clear of the loop display and the

@@ -1,12 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keys released anywhere in the window, and the blinking of the hint pointers.
 #include <QFrame>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <QAction>
+#include <QToolButton>
+
+#include "HelpWindow.h"
+#include "LayerPanel.h"
 #include "LoopDisplay.h"
+#include "ProposalCommands.h"
 #include "TrackController.h"
+#include "UndoHistory.h"
 #include "WindowFixture.h"
+#include "frmMutant.h"
 
 using namespace tabulon;
 using namespace tabulon::testing;
@@ -59,6 +70,66 @@ private slots:
         QCOMPARE(layers.deletes, 0);
         QVERIFY(!w->bMasterPlaying());
         w->setLayers(nullptr);
+    }
+
+    // A key acts in the window that had it pressed: Delete discards the proposal and the
+    // main window, where the review window leaves its release, deletes no layer; Space plays
+    // and stops even with the keep button focused; Ctrl+Z ends the review and undoes nothing
+    // more.
+    void keysInTheReviewWindowActThereAlone() {
+        WindowUnderTest w;
+        w->show();
+        auto& panel = dynamic_cast<LayerPanel&>(w->Layers());
+        panel.SoundSelect1_ClickSelect(int16_t(panel.TCUpperBound()), "KICK1", "KICK1", true);
+        QCOMPARE(w->Layers().LayerCount(), 1);
+        clsTrack& track = w->Layers().Strip(1).Track();
+        frmMutant& review = w->Mutant();
+        auto reviewWithKeyboard = [&] {
+            w->Proposals().AddNoteToLayer(1);
+            QVERIFY(review.isVisible());
+            review.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&review));
+            review.cmdKeepNote()->setFocus();
+        };
+
+        reviewWithKeyboard();
+        QTest::keyPress(&review, Qt::Key_Delete);
+        QVERIFY(!review.isVisible());
+        QTest::keyRelease(w.window.get(), Qt::Key_Delete);
+        QCOMPARE(w->Layers().LayerCount(), 1);
+        QVERIFY(w.messages.texts.empty());
+
+        reviewWithKeyboard();
+        const bool playing = w->bMasterPlaying();
+        QTest::keyClick(review.cmdKeepNote(), Qt::Key_Space);
+        QCOMPARE(w->bMasterPlaying(), !playing);
+        QVERIFY(review.isVisible());
+        QVERIFY(track.MutantNote() != nullptr);
+        QTest::keyClick(review.cmdKeepNote(), Qt::Key_Space);
+        QCOMPARE(w->bMasterPlaying(), playing);
+
+        QTest::keyClick(review.cmdKeepNote(), Qt::Key_Return);  // kept: one note, one step
+        QCOMPARE(track.NoteCount(), int16_t(1));
+        const int steps = w->History().Stack().index();
+        reviewWithKeyboard();
+        QTest::keyClick(review.cmdKeepNote(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!review.isVisible());
+        QVERIFY(track.MutantNote() == nullptr);
+        QCOMPARE(track.NoteCount(), int16_t(1));
+        QCOMPARE(w->History().Stack().index(), steps);
+        QVERIFY(w.messages.texts.empty());
+    }
+
+    // F1 opens the help, from the main window and from the review window.
+    void f1OpensTheHelp() {
+        WindowUnderTest w;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QCOMPARE(w->mnuContents->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        QTest::keyClick(w->picLayout, Qt::Key_F1);
+        QVERIFY(w->findChild<HelpWindow*>() != nullptr);
+        QVERIFY(w.messages.texts.empty());
     }
 
     void keysOfADisabledWindowAreIgnored() {

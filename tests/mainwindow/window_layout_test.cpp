@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's layout as it follows the window's size: rhythm panel, layers panel, progress
 // bar, scroll range of the layer strips and the arrow keys on it. Run at 100 % and, through
 // QT_SCALE_FACTOR, at 200 %: the layout in logical pixels is the same at both.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the main window opens, for stored places on and off a screen whose free area
 // starts below a panel, frame included.
 #include <QTest>

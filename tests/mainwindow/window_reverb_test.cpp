@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reverb menu and the reverb toggle: marks, toggle and tooltip in step, the monitor's
 // lines and switch, the last preset brought back by the toggle, and choices that change
 // nothing leaving the loop alone.

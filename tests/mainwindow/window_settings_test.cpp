@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's place and the tips option in the settings store: read when the window
 // opens (pulled back onto the screen), written when it closes; and the closing sequence.
 #include <QAction>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it opens: the first rhythm, the switches, the menus with their captions and
 // check marks, and the document named on the command line.
 #include <QAction>
@@ -46,7 +49,7 @@ class WindowStartupTest : public QObject {
 private slots:
     void firstRhythm() {
         WindowUnderTest w;
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - untitled.tbn[*]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - untitled.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(120));
         QCOMPARE(w->Song().Bars(), int16_t(1));
         QCOMPARE(w->Song().BeatsPerBar(), int16_t(4));
@@ -86,8 +89,10 @@ private slots:
         for (QAction* action : w->menuBar()->actions()) bar << action->text();
         QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
-                                                      "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
-        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]", "-",
+                                                      "Export &MIDI...", "Cop&y Loop as File", "Export &Layers...", "-",
+                                                      "Rhythm &Properties", "-", "E&xit"}));
+        QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]",
+                                                         "Steady Le&vel [x]", "&Drag Length", "-",
                                                          "&Normal Notes", "&Single Notes", "&Guided Proposals [x]",
                                                          "&Humanise Proposals", "-", "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
@@ -125,7 +130,7 @@ private slots:
         }
         WindowUnderTest w("  \"" + path + "\" ");
         QVERIFY(w.messages.texts.empty());
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - my groove.tbn[*]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - my groove.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(100));
         QCOMPARE(w->Song().Bars(), int16_t(2));
         QCOMPARE(w->PosDisplay1().Beats(), int16_t(3));
@@ -167,8 +172,8 @@ private slots:
 
     void unreadableDocumentOnTheCommandLine() {
         WindowUnderTest w(QStringLiteral("\"/nowhere/a groove.tbn\""));
-        QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\nis not a valid Tabulon file."});
-        QCOMPARE(w->windowTitle(), QStringLiteral(" Tabulon - untitled.tbn[*]"));
+        QCOMPARE(w.messages.texts, std::vector<std::string>{"'/nowhere/a groove.tbn'\ncannot be opened: no such file."});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tabulon - untitled.tbn[*]"));
         QCOMPARE(w->Song().Tempo(), int16_t(120));
         QVERIFY(w->Song().MetronomeOn());
         QVERIFY(w->bFileSaved());

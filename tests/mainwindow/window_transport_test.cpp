@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Playing and stopping the loop from the window: the buttons and the space key, the
 // marker following the engine's beats, notices dropped after a stop, a device that cannot
 // be opened, and the beat-clicks switch in the menu and on the tool row.

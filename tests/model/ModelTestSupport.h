@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared pieces of the model tests: synthetic WAV images, fakes of what the window gives
 // the model, snapshots of the engine's master loop and temporary files.
 #pragma once

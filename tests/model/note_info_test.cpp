@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "LoopInfo.h"
@@ -85,6 +90,27 @@ TEST(NoteRecord, ReadsEveryFieldAndWritesItBackUnchanged) {
     note.SaveObject(file);
     file.close();
     EXPECT_EQ(test::readFile(out.str()), noteRecord());
+}
+
+// Volumes the program never writes are read into 0..1: -1 would paste the sound inverted,
+// 1e30 saturate the loop. A tiny pitch ratio, whose paste would take minutes, is read as
+// the lowest; zero stays zero, which mixing refuses.
+TEST(NoteRecord, VolumeAndTinyPitchAreClampedOnReading) {
+    const struct {
+        size_t offset;
+        float stored, read;
+    } cases[] = {{25, -1.0f, 0.0f},  {25, 1e30f, 1.0f}, {25, std::nanf(""), 0.0f}, {25, 0.25f, 0.25f},
+                 {33, 4.7e-10f, 1.0f / 64}, {33, 0.0f, 0.0f}, {33, 0.02f, 0.02f}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = noteRecord();
+        std::memcpy(bytes.data() + c.offset, &c.stored, 4);
+        test::TempPath in("note-clamped");
+        test::writeFile(in.str(), bytes);
+        RhythmFile file(in.str(), RhythmFile::Mode::Read);
+        clsNoteInfo note;
+        note.OpenObject(file);
+        EXPECT_EQ(c.offset == 25 ? note.Volume() : note.PitchRatio(), c.read) << c.offset << " " << c.stored;
+    }
 }
 
 TEST(NoteRecord, TruncatedRecordThrowsAndLeavesTheNote) {

@@ -1,5 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +47,37 @@ TEST(SongStructure, BeatAndLoopLengths) {
         EXPECT_EQ(copy_master_buffer(nullptr, 0), 2 * c.loopLength) << "the engine's loop follows";
     }
 }
+
+// A loop whose buffers the system cannot give is an error naming what was short, never an
+// engine left without buffers that plays and exports silence. The sanitizers' allocator
+// stops the program instead of failing an allocation, so the check runs without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TABULON_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TABULON_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#ifndef TABULON_SANITIZED_ALLOCATOR
+void setUpALoopBeyondTheMemoryLimit() {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = rlim_t(768) << 20;
+    ::setrlimit(RLIMIT_AS, &limit);
+    clsSongStructure song;
+    try {
+        song.SetStructure(100, 16, 4, 20);  // 211,680,000 frames
+    } catch (const OutOfMemoryError& e) {
+        std::fputs(e.what(), stderr);
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+TEST(SongStructure, ALoopThatCannotBeHeldIsAnError) {
+    EXPECT_EXIT(setUpALoopBeyondTheMemoryLimit(), ::testing::ExitedWithCode(3),
+                "not enough memory to hold a loop of 211680000 frames");
+}
+#endif
 
 TEST(SongStructure, UnitDelay) {
     struct Case {

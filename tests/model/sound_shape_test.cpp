@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,7 +55,7 @@ TEST(ShapedSample, PlainShapeKeepsTheSampleAndEveryDefaultFieldIsPlain) {
     EXPECT_EQ((SoundShape{0, 101, 50, 7}.Clamped()), (SoundShape{5, 100, 50, 7}));
 }
 
-TEST(ShapedSample, LengthKeepsItsShareAndFadesTheEndQuadratically) {
+TEST(ShapedSample, LengthKeepsItsShareAndFadesTheEndAlongARaisedCosine) {
     const std::vector<int16_t> tone = decayingTone(4000);
     struct Case {
         int16_t length;
@@ -68,12 +72,12 @@ TEST(ShapedSample, LengthKeepsItsShareAndFadesTheEndQuadratically) {
         double peak = 0;
         for (size_t j = 0; j < c.kept; ++j) {
             const int i = int(c.kept - 1 - j);  // frames before the end
-            const double w = i < c.fade ? std::pow(double(i) / c.fade, 2) : 1.0;
-            faded[j] = std::trunc(tone[j] * w);
+            const double w = i < c.fade ? 0.5 - 0.5 * std::cos(M_PI * i / c.fade) : 1.0;
+            faded[j] = tone[j] * w;
             peak = std::max(peak, std::abs(faded[j]));
         }
         for (size_t j = 0; j < c.kept; ++j)
-            ASSERT_NEAR(shaped[j], faded[j] * 29491.0 / peak, 1.5) << c.length << " frame " << j;
+            ASSERT_NEAR(shaped[j], faded[j] * 29491.2 / peak, 0.51) << c.length << " frame " << j;
     }
     // Stereo keeps frames, not values.
     std::vector<int16_t> stereo(8000, 1000);
@@ -104,29 +108,88 @@ TEST(ShapedSample, NoiseReductionDarkensStepByStep) {
     EXPECT_LT(previous, raw / 50) << "at 100 little but the low end is left";
 }
 
-TEST(ShapedSample, ChorusEchoesTheOnsetElevenAndSeventeenMillisecondsLater) {
-    // A short burst, then silence.
+// Smoothing filters the very first frames too: a sound that starts far above zero gives
+// no raw frame that would stand out as a click and become the peak.
+TEST(ShapedSample, SmoothingFiltersASoundThatStartsAboveZeroFromItsFirstFrame) {
+    std::vector<int16_t> noise = test::noiseValues(8000, 3);
+    for (int i = 0; i < 3; ++i) noise[size_t(i)] = 30000;
+    for (int16_t amount : {50, 100}) {
+        const std::vector<int16_t> shaped = shapeSample(noise, 1, SoundShape{100, 0, 0, amount});
+        ASSERT_EQ(shaped.size(), noise.size());
+        int largestStep = 0;
+        for (size_t i = 1; i < shaped.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(int(shaped[i]) - int(shaped[i - 1])));
+        EXPECT_LT(std::abs(int(shaped[0])), 29491 / 4) << amount << ": the first frame is filtered";
+        if (amount == 100) {
+            EXPECT_LT(largestStep, 29491 / 4) << "no one-frame click";
+        }
+    }
+}
+
+// The fade adds no click where it starts: on a low, steady tone (a kick's body) the fast
+// changes (second differences) around the fade's start stay at the tone's own.
+TEST(ShapedSample, LengthFadeStartsWithoutABurst) {
+    std::vector<int16_t> tone(20000);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(29491.0 * std::sin(2 * M_PI * 55.0 * double(i) / 44100.0));
+    auto curvature = [](const std::vector<int16_t>& v, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from + 1; i + 1 < to; ++i) sum += std::pow(double(v[i + 1]) - 2.0 * v[i] + v[i - 1], 2);
+        return sum;
+    };
+    for (int16_t length : {5, 10, 30}) {
+        const std::vector<int16_t> shaped = shapeSample(tone, 1, SoundShape{length, 0, 0, 0});
+        const size_t kept = shaped.size();
+        const size_t start = kept - size_t(fadeFrames(int32_t(kept)));
+        const size_t from = start > 40 ? start - 40 : 1, to = std::min(kept, start + 40);
+        EXPECT_LT(curvature(shaped, from, to), 1.05 * curvature(tone, from, to) + 100.0) << length;
+    }
+}
+
+// The chorus: each channel hears the taps about 11 and 17 ms after the onset; a mono sound comes
+// out as two channels that differ (width) and sum to the dry sound.
+TEST(ShapedSample, ChorusWidensAMonoSoundAndKeepsItsMonoSum) {
     std::vector<int16_t> burst(1500, 0);
     const std::vector<int16_t> noise = test::noiseValues(40, 9);
     std::copy(noise.begin(), noise.end(), burst.begin());
-    EXPECT_EQ(energy(shapeSample(burst, 1, SoundShape{100, 0, 0, 0}), 40, 1500), 0);
-
+    auto channel = [](const std::vector<int16_t>& v, int ch) {
+        std::vector<int16_t> out;
+        for (size_t i = size_t(ch); i < v.size(); i += 2) out.push_back(v[i]);
+        return out;
+    };
+    EXPECT_EQ(shapedChannels(1, SoundShape{100, 0, 0, 0}), 1);
+    EXPECT_EQ(shapedChannels(1, SoundShape{100, 0, 20, 0}), 2);
     for (int16_t amount : {20, 100}) {
         const std::vector<int16_t> shaped = shapeSample(burst, 1, SoundShape{100, 0, amount, 0});
-        ASSERT_EQ(shaped.size(), burst.size());
-        EXPECT_EQ(energy(shaped, 40, 485), 0) << amount << ": nothing before 11 ms";
-        EXPECT_GT(energy(shaped, 485, 530), 0) << amount;
-        EXPECT_EQ(energy(shaped, 530, 750), 0) << amount;
-        EXPECT_GT(energy(shaped, 750, 795), 0) << amount;
-        EXPECT_EQ(energy(shaped, 795, 1500), 0) << amount;
+        ASSERT_EQ(shaped.size(), 2 * burst.size());
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::vector<int16_t> one = channel(shaped, ch);
+            EXPECT_EQ(energy(one, 40, 485), 0) << amount << ": nothing before 11 ms";
+            EXPECT_GT(energy(one, 485, 530), 0) << amount;
+            EXPECT_EQ(energy(one, 530, 740), 0) << amount;
+            EXPECT_GT(energy(one, 740, 795), 0) << amount;
+            EXPECT_EQ(energy(one, 795, 1500), 0) << amount;
+        }
     }
-    // The echoes grow with the value, against the dry burst.
-    auto echoShare = [&](int16_t amount) {
-        const std::vector<int16_t> shaped = shapeSample(burst, 1, SoundShape{100, 0, amount, 0});
-        return energy(shaped, 485, 795) / energy(shaped, 0, 40);
-    };
-    EXPECT_LT(echoShare(20), echoShare(60));
-    EXPECT_LT(echoShare(60), echoShare(100));
+
+    const std::vector<int16_t> dry = test::noiseValues(20000, 4);
+    double previousWidth = 0;
+    for (int16_t amount : {20, 60, 100}) {
+        const std::vector<int16_t> shaped = shapeSample(dry, 1, SoundShape{100, 0, amount, 0});
+        ASSERT_EQ(shaped.size(), 2 * dry.size());
+        double ll = 0, rr = 0, lr = 0, sd = 0, ss = 0, dd = 0;
+        for (size_t i = 0; i < dry.size(); ++i) {
+            const double l = shaped[2 * i], r = shaped[2 * i + 1], sum = (l + r) / 2, d = dry[i];
+            ll += l * l, rr += r * r, lr += l * r, sd += sum * d, ss += sum * sum, dd += d * d;
+        }
+        const double correlation = lr / std::sqrt(ll * rr);
+        const double width = 1.0 - correlation;
+        EXPECT_GT(width, previousWidth) << amount;
+        previousWidth = width;
+        EXPECT_GT(sd / std::sqrt(ss * dd), 0.9999) << amount << ": the mono sum is the dry sound";
+        if (amount == 100) {
+            EXPECT_LT(correlation, 0.7);
+        }
+    }
 }
 
 TEST_F(Layer, ShapingAMixedLayerRemixesItAsIfItHadBeenShapedFromTheStart) {

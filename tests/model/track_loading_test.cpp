@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,9 +86,13 @@ TEST_F(Layer, RejectedImagesLeaveTheLayerUnchanged) {
                 test::writeFile(wav.str(), c.image);
             EXPECT_FALSE(track.LoadTrackWave(fromResource ? "BROKEN" : wav.str(), fromResource)) << c.what;
             ASSERT_EQ(messages.shown.size(), 1u) << c.what;
-            EXPECT_EQ(messages.shown[0].text, "load failed code " + std::to_string(c.code)) << c.what;
+            const std::string name =
+                fromResource ? "BROKEN" : std::filesystem::path(wav.str()).filename().string();
+            EXPECT_EQ(messages.shown[0].text,
+                      "The sound \"" + name + "\" cannot be played: " + SampleRefusalText(c.code) + ".")
+                << c.what;
             EXPECT_EQ(messages.shown[0].title, "Tabulon");
-            EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OK);
+            EXPECT_EQ(messages.shown[0].buttons, MessageButtons::OKWarning);
             EXPECT_EQ(track.SampleData(), kick) << c.what;
             EXPECT_EQ(track.SampleCount(), 3000) << c.what;
             EXPECT_EQ(track.SampleChannels(), 1) << c.what;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -218,6 +221,13 @@ TEST_F(MixedLayer, UnmixableLayersFailBeforeChangingAnything) {
     EXPECT_EQ(masterLoop(), muted);
     track.Note(2).setPitchRatio(std::nanf(""));
     EXPECT_THROW(track.setIsAdded(true), MixError);
+    track.Note(2).setPitchRatio(4.7e-10f);
+    try {
+        track.setIsAdded(true);
+        ADD_FAILURE() << "a pitch far below any sound's was mixed";
+    } catch (const MixError& e) {
+        EXPECT_STREQ(e.what(), "a note's pitch ratio of 4.7e-10 is too low to be played");
+    }
     track.Note(2).setPitchRatio(1.0f);
     track.Note(2).setVolume(INFINITY);
     EXPECT_THROW(track.setIsAdded(true), MixError);

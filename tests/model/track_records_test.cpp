@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -76,23 +79,21 @@ TEST_F(Layer, ImportedLayersAddTheirSourceToTheBank) {
     test::TempPath wav("folder-sample.wav");
     test::writeFile(wav.str(), test::wavImage16({1, 2}, 1));
     ASSERT_TRUE(track.LoadTrackWave(wav.str(), false));
-    struct Case {
-        int32_t bankIndex;
-        std::string source;
-    } cases[] = {{0, wav.str()}, {-2, wav.str()}, {3, "TBLON:PREV_BANK:3   "}, {1234, "TBLON:PREV_BANK:1234"}};
-    for (const Case& c : cases) {
-        track.setBankIndex(c.bankIndex);
+    // Where the sound came from does not matter: the layer holds its bytes.
+    for (const int32_t bankIndex : {0, -2, 3, 1234}) {
+        track.setBankIndex(bankIndex);
         std::vector<std::string> bank{"a", "b"};
         std::vector<uint8_t> bytes = saved(track, bank);
         ASSERT_EQ(bank.size(), 3u);
-        EXPECT_EQ(bank[2], c.source);
+        EXPECT_EQ(bank[2], wav.str());
+        ASSERT_TRUE(track.ImportedImage());
+        EXPECT_EQ(*track.ImportedImage(), test::wavImage16({1, 2}, 1));
         EXPECT_EQ(track.SavedBankNumber(), 3);
         std::string name = wav.str().substr(wav.str().rfind('/') + 1);
         EXPECT_EQ(std::string(bytes.begin() + 18, bytes.begin() + 146), name + std::string(128 - name.size(), ' '))
             << "the folder is not stored";
         EXPECT_EQ(bytes[146], 3);  // bank number
     }
-    EXPECT_EQ(clsTrack::PreviousBankSource(3).size(), 20u);
 }
 
 TEST_F(Layer, SavedLayerReadsBack) {
@@ -186,6 +187,8 @@ TEST(LayerRecord, ImportedLayerLoadsItsBankBlock) {
     layer.OpenObject(in);
     EXPECT_EQ(in.position(), doc.recordEnd);
     EXPECT_EQ(layer.SampleData(), (std::vector<int16_t>{21, 22, 23}));
+    ASSERT_TRUE(layer.ImportedImage()) << "the layer owns its block's bytes";
+    EXPECT_EQ(*layer.ImportedImage(), doc.second);
     EXPECT_EQ(layer.BankIndex(), 2);
     EXPECT_EQ(layer.SourceType(), 0);
     EXPECT_EQ(layer.SourcePath().substr(0, 11), "sample.wav ");
@@ -198,7 +201,7 @@ TEST(LayerRecord, ImportedLayerLoadsItsBankBlock) {
     test::TempPath again("imported-again.tbn");
     RhythmFile out(again.str(), RhythmFile::Mode::Write);
     layer.SaveObject(out, bank);
-    EXPECT_EQ(bank, std::vector<std::string>{"TBLON:PREV_BANK:2   "});
+    EXPECT_EQ(bank, std::vector<std::string>{"sample.wav"}) << "saved from the bytes it holds, named as it was";
 }
 
 TEST(LayerRecord, RejectedBankBlockIsReportedAndReadingGoesOn) {
@@ -216,11 +219,16 @@ TEST(LayerRecord, RejectedBankBlockIsReportedAndReadingGoesOn) {
     layer.setSongStructure(&song);
     layer.OpenObject(in);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "load failed code 10");
+    EXPECT_NE(messages.shown[0].text.find("cannot be played: it is not a WAV file (no RIFF header)."), std::string::npos)
+        << messages.shown[0].text;
     EXPECT_FALSE(layer.SampleLoaded());
     EXPECT_EQ(layer.NoteCount(), 2);
     EXPECT_THROW(layer.setIsAdded(true), MixError) << "its notes cannot be mixed";
     EXPECT_FALSE(layer.IsAdded());
+    std::vector<uint8_t> block = doc.first;
+    block[0] = 'X';
+    ASSERT_TRUE(layer.ImportedImage()) << "the document's block is kept for the next save";
+    EXPECT_EQ(*layer.ImportedImage(), block);
 }
 
 TEST(LayerRecord, HostileRecordsAreRefused) {

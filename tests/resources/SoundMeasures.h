@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measurements of the built-in sounds, from their WAV images: levels, timing, and
 // spectral figures (power spectrum, centroid, fundamental, best-lag correlation).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine reads every built-in sound as the layer loader does: header check, then the
 // prepared size and the conversion.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a musician needs of each built-in sound, by measurement: a clean technical bar for
 // all of them, the character of each family, and siblings that really differ.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The generator's own pieces that are not visible in the sounds themselves: its math
 // (which replaces the C library so every machine makes the same bytes), its FFT and the
 // PNG writer of the contact sheet.

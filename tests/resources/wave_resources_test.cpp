@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument table and the lookup of the embedded WAV images by name.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command's dialog texts: the size labels of the two formats, the filter and the
 // proposed file name.
 #include <gtest/gtest.h>

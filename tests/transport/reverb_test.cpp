@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reverb lines, the three presets and the monitor that rebuilds the engine's reverb buffer.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

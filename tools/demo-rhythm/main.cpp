@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-demo: writes a small rhythm document grown from the built-in instruments, for the
 // README's screenshots and for trying the program out. Usage: tabulon-demo [--sparse] OUT.tbn
 // --sparse writes instead a bare two-bar pattern of a short rim shot at 120 beats per minute,
@@ -14,6 +17,7 @@
 #include "ProgressIndicator.h"
 #include "clsSongStructure.h"
 #include "clsTrack.h"
+#include "SinglePrecision.h"
 #include "mixcore.h"
 
 namespace {
@@ -89,13 +93,17 @@ int main(int argc, char** argv) {
             track->setSongStructure(&song);
             track->setStatusBar(&progress);
             if (!track->LoadTrackWave(layer.key, true)) throw std::runtime_error(std::string("no sound ") + layer.key);
+            // The layer record holds what the strip's sliders show, as the window's sliders
+            // set it: the slider's value over its largest value.
+            track->setVolume(mixcore::to_single(double(layer.volume) / 100.0));
+            track->setPan(mixcore::to_single(double(layer.balance) / 100.0));
             for (const Note& n : layer.notes)
                 track->AddNoteByPos(n.bar, n.beat, n.tick, n.volume, n.pan, 1.0f, n.allBars, false, n.allBeats,
                                     n.allTicks, 0);
             toSave.push_back({track.get(), {layer.volume, layer.balance, false, layer.key}});
             tracks.push_back(std::move(track));
         }
-        tabulon::SaveLoop(output, "", tabulon::SaveContent{info, options, song, toSave}, progress);
+        tabulon::SaveLoop(output, tabulon::SaveContent{info, options, song, toSave}, progress);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tabulon-demo: %s\n", e.what());
         return 1;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Target grooves for the simulated listener, read from a text file, one groove per block:
 //
 //   groove rock8 1 4 4          # name, bars, beats per bar, ticks per beat [, set]

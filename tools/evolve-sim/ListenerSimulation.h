@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A simulated listener who grows a hidden target groove from proposals, on the model's own
 // layers and notes (never mixed: no sound). It asks for each note with the random-layer
 // button (one draw from the generator picks any layer, finished or not, before the proposal

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // evolve-sim: how many proposals a simulated listener needs to grow each groove of a file,
 // with the uniform and the guided proposer. One tab-separated line per groove and proposer:
 // name, proposer, median proposals to onset F1 >= 0.9, median to the exact groove, moves per

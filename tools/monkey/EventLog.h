@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the monkey has done, one line per event: appended (and flushed) to a file as it
 // happens, so that the last events survive a crash, and kept in memory for a report.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "Monkey.h"
 
 #include <QAbstractButton>
@@ -227,7 +230,7 @@ void Monkey::pressKey(QWidget* top) {
     // The menus' access keys come up most, then any letter (access keys of buttons and
     // menu items, text fields).
     static const char kAccessLetters[] = "FFFOOOHHHEPRSNLMACDTVBKWIGU";
-    QWindow* window = top->windowHandle();
+    QPointer<QWindow> window = top->windowHandle();
     const int choice = below(100);
     Qt::Key key;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -243,10 +246,20 @@ void Monkey::pressKey(QWidget* top) {
     log_.add(QStringLiteral("key %1 to %2 '%3'")
                  .arg(keyName(key, modifiers), QString::fromLatin1(top->metaObject()->className()), top->windowTitle()));
     ++figures_.keys;
-    if (modifiers == Qt::NoModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
-        QTest::keyClick(window, char('a' + (key - Qt::Key_A)));
+    // Press and release apart, each only to a window that still exists: a press may close
+    // the window it went to (a context menu's), and Qt's key handling would then work on a
+    // window that is gone.
+    if (!window) return;
+    const bool letter = modifiers == Qt::NoModifier && key >= Qt::Key_A && key <= Qt::Key_Z;
+    if (letter)
+        QTest::keyPress(window, char('a' + (key - Qt::Key_A)));
     else
-        QTest::keyClick(window, key, modifiers);
+        QTest::keyPress(window, key, modifiers);
+    if (!window) return;
+    if (letter)
+        QTest::keyRelease(window, char('a' + (key - Qt::Key_A)));
+    else
+        QTest::keyRelease(window, key, modifiers);
 }
 
 // Open: one of the files in the monkey's folder (its own saves and exports, and the
@@ -285,7 +298,9 @@ bool Monkey::closeStubbornDialog(QWidget* modal) {
     log_.add(QStringLiteral("closing the dialog %1 '%2' with Escape")
                  .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle()));
     ++figures_.dialogsClosed;
-    if (QWindow* window = modal->windowHandle()) QTest::keyClick(window, Qt::Key_Escape);
+    QPointer<QWindow> window = modal->windowHandle();
+    if (window) QTest::keyPress(window, Qt::Key_Escape);
+    if (window) QTest::keyRelease(window, Qt::Key_Escape);
     if (dialog && dialog->isVisible()) {
         log_.add(QStringLiteral("Escape left it open: closing it"));
         if (auto* box = qobject_cast<QDialog*>(dialog.data()))

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The monkey: drives the program's real window in-process as a careless user would, with
 // random clicks, drags and keys sent through the window system to whatever window is on
 // top (menus, message boxes, the properties dialog, the note review window...), so that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Watches the event loop of the thread that creates it from a thread of its own: a timer on
 // the watched thread stamps the clock every 100 ms, and when no stamp has come for longer
 // than the limit the detector prints what it was given and aborts the watched thread, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulon-monkey: random clicks and keys on the program's real window for a while, in one
 // process, on whatever platform Qt runs (offscreen in CI). Fails with a non-zero status
 // when the program crashes (a sanitizer build reports it first) or when its event loop

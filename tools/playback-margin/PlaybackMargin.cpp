@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // playback-margin: plays a loop on the chosen device (MIXCORE_AUDIO, as the engine reads it)
 // and measures, for every beat, how late its completion notice arrives after the beat's
 // nominal end, and how much audio is still queued ahead when the refill timer queues the

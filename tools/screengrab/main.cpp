@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // screengrab: saves what an X display shows as a PNG, cut to the windows on it. Run on the
 // same display as the program to picture (scripts/screenshot runs both under Xvfb, whose
 // root window is plain black with -br, so everything that is not that black is a window).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound card through PortAudio's default output device (MIXCORE_AUDIO unset): buffers
 // complete in order, exactly once each, on a thread of their own; and a short loop reports
 // its beats in order. The output is paced only roughly by an audio server's null sink, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on the sound card (MIXCORE_AUDIO unset) when the sound server dies while the
 // loop plays: the window stops the loop and says so once, and once the server is back Play
 // opens the device afresh. The shell commands that kill and start the server come from

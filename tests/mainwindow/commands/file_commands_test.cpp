@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // New, Open, Save and Save As against the window stand-in: the rhythm they leave, what they
 // ask, the caption, the remembered folders and what lands on disk.
 #include <QSettings>
@@ -25,7 +28,7 @@ private slots:
         files.NewFileOnStart();
 
         QVERIFY(host.messages.texts.empty());
-        QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - untitled.tbn"));
+        QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - untitled.tbn"));
         QCOMPARE(files.CurrentFile(), QString("untitled.tbn"));
         QVERIFY(files.IsUntitled());
         QVERIFY(host.bFileSaved());

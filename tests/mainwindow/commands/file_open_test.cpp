@@ -1,6 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open through the window stand-in: a saved rhythm comes back with its layers, notes,
 // options and texts; the strips, menus, captions and remembered folder follow it; an
 // invalid document gives its message and leaves the rhythm that was open as it was.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -116,7 +121,7 @@ private slots:
         QCOMPARE(files.CurrentFile(), q(dir / "steps.tbn"));
         QVERIFY(!files.IsUntitled());
         QVERIFY(host.bFileSaved());
-        QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - steps.tbn"));
+        QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - steps.tbn"));
         QCOMPARE(host.tempoInfo, QString("Tempo  :  100"));
         QCOMPARE(host.titleInfo, QString("Title  :  \"Wooden steps\""));
         QVERIFY(!host.docLayers.addInfoVisible);
@@ -230,13 +235,27 @@ private slots:
         unplayable.at(size_t(get32(document, bankIndexOffset(document) + 4)) - 1 + 3) = 'X';  // "RIFX"
         writeBytes(dir / "unplayable.tbn", unplayable);
 
-        for (const char* name : {"junk.tbn", "cut.tbn", "unplayable.tbn", "missing.tbn", ""}) {
+        // Each refusal names its cause, as the renderer does, under a warning sign; a pipe is
+        // refused before it is opened, so the window never waits on it.
+        const std::string pipe = dir / "pipe.tbn";
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        const std::pair<const char*, const char*> refusals[] = {
+            {"junk.tbn", "not a Tabulon rhythm document (wrong identifier words)"},
+            {"cut.tbn", "the layer count 2 is larger than the file can hold (the file ends early)"},
+            {"unplayable.tbn", nullptr},
+            {"missing.tbn", "no such file"},
+            {"", "it is a folder, not a file"},
+            {"pipe.tbn", "it is not an ordinary file (a pipe, device or socket)"},
+        };
+        for (const auto& [name, reason] : refusals) {
             const QString bad = q(dir / name);
             host.messages.texts.clear();
             host.StartMaster(1, 1, 1);
             files.OpenFile(bad);
-            QCOMPARE(QString::fromStdString(host.messages.texts.back()),
-                     "'" + bad + "'\nis not a valid Tabulon file.");
+            const QString shown = QString::fromStdString(host.messages.texts.back());
+            QVERIFY2(shown.startsWith("'" + bad + "'\ncannot be opened: "), qPrintable(shown));
+            if (reason) QCOMPARE(shown, "'" + bad + "'\ncannot be opened: " + reason + ".");
+            QCOMPARE(host.messages.buttons.back(), MessageButtons::OKWarning);
             QCOMPARE(host.messages.titles.back(), std::string("Tabulon"));
             QCOMPARE(host.docLayers.LayerCount(), 2);
             QCOMPARE(notesOf(host.docLayers.Strip(1).Track()), kickNotes);
@@ -251,7 +270,7 @@ private slots:
             QCOMPARE(host.Info().Title(), info.Title());
             QCOMPARE(host.Info().Author(), info.Author());
             QCOMPARE(files.CurrentFile(), q(dir / "kept.tbn"));
-            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - kept.tbn"));
+            QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - kept.tbn"));
             QVERIFY(!host.bFileSaved());
             QVERIFY(!host.StatusBar1().Active());
             QVERIFY(host.playing);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Save and Save As through the window stand-in: the dialogs they show, the remembered
 // folder, the samples a document carries across saves, and the previous document kept
 // intact by a save that fails, which says why.
@@ -54,7 +57,7 @@ private slots:
         QCOMPARE(files.CurrentFile(), target);
         QVERIFY(!files.IsUntitled());
         QVERIFY(host.bFileSaved());
-        QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - beat.tbn"));
+        QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - beat.tbn"));
         QCOMPARE(QSettings("Tabulonia", "Tabulonia").value("RecentPaths/LastSaved").toString(),
                  folderWithSeparator(dir));
         QCOMPARE(dir.names(), std::vector<std::string>{"beat.tbn"});
@@ -142,10 +145,11 @@ private slots:
         QCOMPARE(second.names(), std::vector<std::string>{"two.tbn"});
     }
 
-    // A save that fails while the new version is written (a layer's WAV file has gone) says
-    // so once, naming the file and the cause: the previous document stays byte for byte, no
+    // A save that fails while the new version is written (the disk fills up) says so once,
+    // naming the file and the cause: the previous document stays byte for byte, no
     // temporary file stays, the progress is gone, the rhythm still counts as unsaved and the
-    // window works again.
+    // window works again. A layer's WAV file that has gone meanwhile is no failure: the
+    // sound is in memory.
     void failedSaveKeepsThePreviousDocument() {
         TempFolder dir;
         writeBytes(dir / "kept.wav", makeWave(2000, 3));
@@ -162,6 +166,7 @@ private slots:
         std::filesystem::remove(dir / "gone.wav");
         host.saved = false;
         host.StartMaster(1, 1, 1);
+        std::optional<FileSizeLimit> full(std::in_place, int64_t(before.size()) + 100);
         QVERIFY(!files.SaveFile(false));
         QCOMPARE(readBytes(dir / "doc.tbn"), before);
         QCOMPARE(dir.names(), (std::vector<std::string>{"doc.tbn", "kept.wav"}));
@@ -171,8 +176,7 @@ private slots:
         QVERIFY(!host.StatusBar1().Active());
         QCOMPARE(host.messages.texts.size(), size_t(1));
         QCOMPARE(QString::fromStdString(host.messages.texts[0]),
-                 "The rhythm could not be saved.\ncannot read the sample " + q(dir / "gone.wav") +
-                     ": No such file or directory");
+                 "The rhythm could not be saved.\ncannot write " + q(dir / "doc.tbn") + ": File too large");
         QCOMPARE(host.messages.titles[0], std::string("Tabulon"));
 
         // Save As over the same document fails the same way.
@@ -181,6 +185,35 @@ private slots:
         QCOMPARE(readBytes(dir / "doc.tbn"), before);
         QCOMPARE(files.CurrentFile(), q(dir / "doc.tbn"));
         QCOMPARE(host.messages.texts.size(), size_t(2));
+
+        full.reset();
+        QVERIFY(files.SaveFile(false));
+        QCOMPARE(bankBlock(readBytes(dir / "doc.tbn"), 2), makeWave(2000, 4));
+    }
+
+    // A document with another name (a hard link) is saved, and the user learns that the
+    // other name keeps the previous version; its permissions stay as they were.
+    void hardLinkedDocumentIsSavedAndSaysSo() {
+        TempFolder dir;
+        DocumentHostDouble host;
+        FileCommands files(host);
+        files.NewFileOnStart();
+        host.addBuiltin("KICK3");
+        host.answered.willSave(q(dir / "doc.tbn"));
+        QVERIFY(files.SaveFile(false));
+        std::filesystem::permissions(dir / "doc.tbn", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::create_hard_link(dir / "doc.tbn", dir / "other.tbn");
+        host.addBuiltin("SNARE1");
+        host.saved = false;
+        QVERIFY(files.SaveFile(false));
+        QCOMPARE(host.messages.texts.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(host.messages.texts[0]),
+                 "The rhythm is saved, but " + q(dir / "doc.tbn") +
+                     " had 1 other name(s) (hard links), which keep the previous version.");
+        QCOMPARE(get32(readBytes(dir / "doc.tbn"), 538), 2);
+        QCOMPARE(get32(readBytes(dir / "other.tbn"), 538), 1);
+        QCOMPARE(std::filesystem::status(dir / "doc.tbn").permissions(),
+                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 
     // Save As where nothing can be written (inside a plain file, under /proc) and a save
@@ -223,7 +256,7 @@ private slots:
             QVERIFY(!host.StatusBar1().Active());
             QVERIFY(!host.bFileSaved());
             QCOMPARE(files.CurrentFile(), q(dir / "doc.tbn"));
-            QCOMPARE(host.Window()->windowTitle(), QString(" Tabulon - doc.tbn"));
+            QCOMPARE(host.Window()->windowTitle(), QString("Tabulon - doc.tbn"));
         }
         QCOMPARE(readBytes(dir / "doc.tbn"), before);
         QCOMPARE(dir.names(), (std::vector<std::string>{"doc.tbn", "plain", "tone.wav"}));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Export &MIDI...": what it writes is the export of the rhythm as the panel holds it (muted
 // strips left out), the save dialog's texts, the remembered folder, and a failed write that
 // leaves the file already there as it was and says so.
@@ -146,7 +149,7 @@ void MidiExportCommandTest::failedWriteLeavesTheOldFileAndSaysSo() {
     QVERIFY(readBytes(folder / "groove.mid") == old);
     QVERIFY(folder.names() == std::vector<std::string>{"groove.mid"});  // no temporary file left
     QCOMPARE(host.messages.texts.size(), size_t(1));
-    QCOMPARE(host.messages.buttons[0], MessageButtons::OK);
+    QCOMPARE(host.messages.buttons[0], MessageButtons::OKWarning);
     QCOMPARE(QString::fromStdString(host.messages.titles[0]), QStringLiteral("Tabulon"));
     QVERIFY(QString::fromStdString(host.messages.texts[0]).startsWith("The MIDI file could not be written."));
     QVERIFY(QString::fromStdString(host.messages.texts[0]).contains(QString::fromStdString(folder / "groove.mid")));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The properties dialog as the window opens it: New makes a rhythm of the chosen shape,
 // tempo and texts; "Rhythm &Properties" changes the current one; Help shows topic 30.
 #include <QApplication>

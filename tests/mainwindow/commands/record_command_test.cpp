@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record command through the window stand-in: its dialog (formats with their sizes,
 // proposed name, remembered folder), the file it writes, and the loop around it.
 #include <QCoreApplication>
@@ -30,7 +33,7 @@ class RecordCommandTest : public QObject {
 private slots:
     void init() { QSettings("Tabulonia", "Tabulonia").clear(); }
 
-    // A loop of 88200 frames (one bar of four beats at tempo 120): both formats with their
+    // A loop of 88200 frames (one bar of four beats at tempo 120): every format with its
     // sizes, the document's name up to its first dot, the program's folder at first. A
     // cancelled dialog writes nothing, remembers nothing and restarts the loop.
     void dialogOffersBothFormats() {
@@ -44,7 +47,14 @@ private slots:
 
         const FileDialogRequest& asked = host.answered.requests.back();
         QCOMPARE(asked.title, QString("Save As WAV File"));
-        QCOMPARE(asked.filter, QString("CD-quality WAV File 352.8K (*.wav);;Low-quality WAV File 44.1K (*.wav)"));
+        QCOMPARE(asked.filter, QString("CD-quality WAV File 352.8K (*.wav);;Low-quality WAV File 44.1K (*.wav);;"
+                                       "Studio WAV File 44100 Hz 24-bit 529.2K (*.wav);;"
+                                       "Studio WAV File 48000 Hz 16-bit 384.0K (*.wav);;"
+                                       "Studio WAV File 48000 Hz 24-bit 576.0K (*.wav);;"
+                                       "Studio WAV File 96000 Hz 24-bit 1.2MB (*.wav);;"
+                                       "Studio WAV File 48000 Hz 24-bit, 2 passes 1.2MB (*.wav);;"
+                                       "Studio WAV File 48000 Hz 24-bit, 4 passes 2.3MB (*.wav);;"
+                                       "Studio WAV File 48000 Hz 24-bit, 8 passes 4.6MB (*.wav)"));
         QCOMPARE(asked.fileName, QString("untitled.wav"));
         QCOMPARE(asked.folder, QString());  // nothing remembered: the dialog's own default
         QVERIFY(!lastExported().isValid());
@@ -64,6 +74,8 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::newRow("CD quality") << 1 << qint64(352844);
         QTest::newRow("low quality") << 2 << qint64(44144);
+        QTest::newRow("48000 Hz 16-bit") << 4 << qint64(384044);
+        QTest::newRow("48000 Hz 24-bit, 2 passes") << 7 << qint64(1152044);
     }
     void writesTheChosenFormat() {
         QFETCH(int, filterIndex);

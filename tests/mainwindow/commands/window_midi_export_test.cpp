@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Export &MIDI..." in the window: under the record command in the File menu, proposing the
 // current document's name, writing the export of the window's own rhythm and layers.
 #include <QAction>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Undo and redo on the program's own window: random sequences of edits made as a user makes
 // them (instruments, proposals kept, discarded, moved and adjusted, old notes edited and
 // deleted, mutes, solo, sliders, layers deleted, reverb, beat clicks, rhythm properties,
@@ -22,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include "DocumentBytes.h"
 #include "FileCommands.h"
 #include "GroupCheck.h"
 #include "LayerPanel.h"
@@ -29,6 +33,7 @@
 #include "NewCheckBox.h"
 #include "NoteEditMenu.h"
 #include "ProposalCommands.h"
+#include "SampleDocuments.h"
 #include "ShapeCommand.h"
 #include "ShapeDialog.h"
 #include "Slider.h"
@@ -36,6 +41,7 @@
 #include "TempFolder.h"
 #include "TrackController.h"
 #include "UndoHistory.h"
+#include "WaveImages.h"
 #include "WindowFixture.h"
 #include "clsReverbMonitor.h"
 #include "clsTrack.h"
@@ -86,7 +92,7 @@ struct UndoWindow {
         for (int layer = 1; layer <= w->Layers().LayerCount(); ++layer)
             s.notes.push_back(w->Layers().Strip(layer).Track().NoteCount());
         const QString path = QString::fromStdString(folder / "snapshot.tbn");
-        w->Files().SaveLoop(path, path);
+        w->Files().SaveLoop(path);
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) s.document = file.readAll();
         QFile::remove(path);
@@ -199,7 +205,8 @@ class WindowUndoTest : public QObject {
                 dialog->cmbBeats()->setCurrentIndex(beats);
                 dialog->cmbTicks()->setCurrentIndex(ticks);
                 dialog->sldTempo()->setValue(tempo);
-                QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
+                // An unchanged rhythm leaves OK greyed out: the user cancels then.
+                QTest::mouseClick(dialog->cmdOK()->isEnabled() ? dialog->cmdOK() : dialog->cmdCancel(), Qt::LeftButton);
             });
             u.w->mnuProperties->trigger();
             break;
@@ -311,8 +318,9 @@ private slots:
         QVERIFY(!u.w->mnuClicks->isChecked());
     }
 
-    // Undo while a note is under review resolves the review first: the proposal goes and the
-    // step before it is undone; undoing a discarded proposal brings it back under review.
+    // Undo while a note is under review only ends the review: the proposal goes and nothing
+    // else; the next undo undoes the step before it. Undoing a discarded proposal brings it
+    // back under review.
     void undoDuringAReview() {
         UndoWindow u;
         u.addLayer("KICK1");
@@ -321,6 +329,9 @@ private slots:
         u.w->Proposals().AddNoteToLayer(1);
         u.w->mnuUndo->trigger();
         QVERIFY(!u.review().isVisible());
+        QCOMPARE(u.layers(), 1);
+        QVERIFY(u.snapshot() == before);
+        u.w->mnuUndo->trigger();
         QCOMPARE(u.layers(), 0);
         u.w->mnuRedo->trigger();
         QVERIFY(u.snapshot() == before);
@@ -334,7 +345,7 @@ private slots:
         QCOMPARE(u.w->mnuUndo->text(), QString("&Undo Discard Proposal"));
         u.w->mnuUndo->trigger();
         QVERIFY(u.review().isVisible());
-        QCOMPARE(u.review().windowTitle(), QString(" NEW note"));
+        QCOMPARE(u.review().windowTitle(), QString("NEW note"));
         QVERIFY(NoteValues::Of(*u.strip(1).Track().MutantNote()) == values);
         QVERIFY(u.w->PosDisplay1().MutantPresent());
         QTest::mouseClick(u.review().cmdKeepNote(), Qt::LeftButton);
@@ -367,9 +378,15 @@ private slots:
         u.w->mnuRedo->trigger();
         QVERIFY(u.w->bFileSaved());
 
-        // Changing the reverb is not an unsaved change; a step past it still is.
-        u.w->mnuReverb[1]->trigger();
-        QVERIFY(u.w->bFileSaved());
+        // Every option the document keeps is a change of it; undone, the rhythm is saved again.
+        for (QAction* option : {u.w->mnuReverb[1], u.w->mnuReverb[2], u.w->mnuClicks, u.w->mnuNormalNotes,
+                                u.w->mnuSingleNotes}) {
+            option->trigger();
+            QVERIFY2(!u.w->bFileSaved(), qPrintable(option->text()));
+            QVERIFY(u.w->isWindowModified());
+            u.w->mnuUndo->trigger();
+            QVERIFY2(u.w->bFileSaved(), qPrintable(option->text()));
+        }
 
         UndoWindow::drag(u.strip(1).sldVolume(), 80);
         u.w.messages.answer = MessageAnswer::Cancel;
@@ -380,7 +397,83 @@ private slots:
         u.w->Files().OpenFile(path);
         QVERIFY(!u.w->History().Stack().canUndo());
         QVERIFY(u.w->bFileSaved());
-        QCOMPARE(u.w->windowTitle(), QString(" Tabulon - groove1.tbn[*]"));
+        QCOMPARE(u.w->windowTitle(), QString("Tabulon - groove1.tbn[*]"));
+    }
+
+    // Apply in the properties dialog, then Cancel, is one step: undone, the rhythm is the
+    // saved one again and no unsaved mark is left behind.
+    void appliedPropertiesUndoneAreSaved() {
+        UndoWindow u;
+        u.addLayer("KICK1");
+        const QString path = QString::fromStdString(u.folder / "applied.tbn");
+        u.w.dialogs.willSave(path);
+        QVERIFY(u.w->Files().SaveFile(false));
+        QVERIFY(u.w->bFileSaved());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<frmSongLayout*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->sldTempo()->setValue(dialog->sldTempo()->value() == 100 ? 101 : 100);
+            QTest::mouseClick(dialog->cmdApply(), Qt::LeftButton);
+            QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
+        });
+        u.w->mnuProperties->trigger();
+        QVERIFY(!u.w->bFileSaved());
+        QCOMPARE(u.w->mnuUndo->text(), QString("&Undo Rhythm Properties"));
+        QTest::qWait(10);  // the unsaved mark settles after the events that made it
+        u.w->mnuUndo->trigger();
+        QTest::qWait(10);
+        QVERIFY(u.w->bFileSaved());
+        QVERIFY(!u.w->isWindowModified());
+    }
+
+    // Imported layers of a document, the first taken out (deleted, or given another
+    // instrument), a save, undo, a save: each layer keeps its own sound in the file, and
+    // with one imported layer alone every save and Save As still succeeds.
+    void undoAfterASaveKeepsImportedSounds_data() {
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("two imported, first deleted") << 2 << true;
+        QTest::newRow("two imported, first changed") << 2 << false;
+        QTest::newRow("one imported, deleted") << 1 << true;
+        QTest::newRow("one imported, changed") << 1 << false;
+    }
+    void undoAfterASaveKeepsImportedSounds() {
+        QFETCH(int, imported);
+        QFETCH(bool, deleted);
+        UndoWindow u;
+        const std::vector<uint8_t> sounds[] = {makeWave(900, 3), makeWave(1300, 4)};
+        {
+            TestRhythm rhythm(1, 4, 4, 120);
+            for (int i = 0; i < imported; ++i) {
+                const std::string wav = u.folder / ("sound" + std::to_string(i) + ".wav");
+                writeBytes(wav, sounds[i]);
+                rhythm.addImported(wav).AddNoteByPos(1, int16_t(i + 1), 1, 0.8f, 0.0f, 1.0f, false, false, false, false, 0);
+            }
+            rhythm.addBuiltin("KICK1");
+            rhythm.save(u.folder / "song.tbn");
+        }
+        const QString path = QString::fromStdString(u.folder / "song.tbn");
+        u.w->Files().OpenFile(path);
+        QCOMPARE(u.layers(), imported + 1);
+
+        u.w.messages.answer = MessageAnswer::Yes;
+        if (deleted)
+            u.panel.DeleteLayer(u.panel.TrackControls()[0]);
+        else
+            u.chooseInstrument(u.panel.TrackControls()[0], "SNARE1");
+        QVERIFY(u.w->Files().SaveFile(false));
+        u.w->mnuUndo->trigger();
+        QCOMPARE(u.strip(1).Track().SourceType(), int16_t(0));
+        QVERIFY(u.w->Files().SaveFile(false));
+        const QString copy = QString::fromStdString(u.folder / "copy.tbn");
+        u.w.dialogs.willSave(copy);
+        QVERIFY(u.w->Files().SaveFile(true));
+        QVERIFY(u.w->Files().SaveFile(false));
+        for (const char* name : {"song.tbn", "copy.tbn"}) {
+            const std::vector<uint8_t> bytes = readBytes(u.folder / name);
+            QCOMPARE(get32(bytes, bankIndexOffset(bytes)), imported);
+            for (int i = 0; i < imported; ++i) QVERIFY2(bankBlock(bytes, i + 1) == sounds[i], name);
+        }
     }
 
     // The shape dialog's OK is one step, named after the layer; undo and redo bring the

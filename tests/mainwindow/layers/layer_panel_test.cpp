@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layers panel driven as a user would: instruments chosen from the menu, the master
 // loop after every change compared bit for bit with the loop it must equal, mute, solo,
 // mute all, deletion with its question, imports heard at their pitch and length.
@@ -193,10 +196,12 @@ private slots:
         QVERIFY(f.host.cmdAddRandomNote->isEnabled());
         QVERIFY(!f.host.saved);
 
-        // While the first-note hint shows, the instrument buttons do nothing.
+        // The first-note hint leaves the empty strip free: its instrument button opens the
+        // menu for a second layer.
+        QVERIFY(!f.panel->picAddInfo()->geometry().intersects(f.emptyStrip().geometry()));
         f.host.takeLog();
         QTest::mouseClick(f.emptyStrip().cmdSelect(), Qt::LeftButton);
-        QCOMPARE(f.host.SoundSelect1->BuiltInMenu()->isVisible(), !tips);
+        QVERIFY(f.host.SoundSelect1->BuiltInMenu()->isVisible());
         // The loop plays on while the menu is open.
         QVERIFY(f.host.takeLog().isEmpty());
         f.host.SoundSelect1->BuiltInMenu()->close();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Shape..." in a layer's instrument menu, driven as a user would: the dialog opens for the
 // layer, each slider let go is heard in the loop at once (stopped, re-mixed, restarted) and
 // gives the loop a layer shaped from the start would give, Reset goes back to the sound as

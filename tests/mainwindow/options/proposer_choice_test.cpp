@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "&Guided Proposals": off, the proposals are the uniform proposer's draw for draw; on, the
 // guided proposer's, having learnt from every choice the user made; the option sits under
 // the proposal options and is remembered across a restart of the program.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Seamless &Loop": on by default, remembered in the settings, handed to the engine, and
 // switching it mixes the loop as a fresh loop in the new mode would be, without touching
 // the document; the window's menu item drives it.

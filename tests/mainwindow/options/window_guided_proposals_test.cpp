@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "&Guided Proposals" in the window: under the two proposal options, off on a first run,
 // switching the proposer the window proposes with, and checked again after a restart.
 #include <QAction>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Growing a loop note by note as a user does: asking for a proposal on a layer or on a
 // random layer, reviewing it in the review window (keep, mute, move, volume, repeats,
 // delete), and opening kept notes again from the note list. Runs against a stand-in for
@@ -212,7 +215,7 @@ private slots:
         QCOMPARE(t.NoteCount(), 2);
         QCOMPARE(t.MutantNote(), &t.Note(2));
         QVERIFY(s.review.isVisible());
-        QCOMPARE(s.review.windowTitle(), QString(" NEW note"));
+        QCOMPARE(s.review.windowTitle(), QString("NEW note"));
 
         s.proposeOn(1);  // while the first is under review
         QCOMPARE(mutantCount(t), 1);
@@ -228,6 +231,24 @@ private slots:
         QVERIFY2(s.host.bFileSaved(), "a deleted proposal leaves the rhythm unchanged");
         QVERIFY(!s.review.isVisible());
         QVERIFY(!s.host.PosDisplay1().MutantPresent());
+    }
+
+    // A layer that plays at every cell has no place for a new note: asking for one says so
+    // and proposes nothing, from its button and from the random button alike.
+    void fullLayerProposesNothing() {
+        Session s;
+        s.host.addLayer("KICK1");
+        clsTrack& t = s.track(1);
+        t.AddNoteByPos(1, 1, 1, 0.6f, 0.0f, 1.0f, true, false, true, true, 0);  // every cell
+        const std::vector<int32_t> full = masterLoop();
+        s.proposeOn(1);
+        s.proposals.AddRandomNote();
+        QCOMPARE(t.NoteCount(), int16_t(1));
+        QCOMPARE(mutantCount(t), 0);
+        QVERIFY(!s.review.isVisible());
+        QCOMPARE(masterLoop(), full);
+        QCOMPARE(s.host.messages.texts.size(), size_t(2));
+        QVERIFY(QString::fromStdString(s.host.messages.texts[0]).contains("no free place"));
     }
 
     // Every change in the review window is heard at once and undoing it gives the master
@@ -324,7 +345,7 @@ private slots:
         s.host.StopAll();
         s.notes.mnuNote_Click(1);  // the second note
         QVERIFY2(s.host.playing, "opening a note plays the loop even when it was stopped");
-        QCOMPARE(s.review.windowTitle(), QString(" OLD note"));
+        QCOMPARE(s.review.windowTitle(), QString("OLD note"));
         QCOMPARE(t.MutantNote(), &t.Note(2));
         QCOMPARE(masterLoop(), before);
         QCOMPARE(d.NoteCounts()[cell], int16_t(counted - 1));  // no longer counted

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Proposals and their review on the program's own window: the random-layer button with the
 // session's seed from TABULON_SEED, the Options menu's proposal options, moving the note on
 // the window's loop display, the blinking pointers in alternation, and the review window
@@ -81,7 +84,7 @@ private slots:
                 reference.propose(song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), ProposalOptions{}));
         QVERIFY(s.w->PosDisplay1().MutantPresent());
         QVERIFY(s.w->Mutant().isVisible());
-        QCOMPARE(s.w->Mutant().windowTitle(), QString(" NEW note"));
+        QCOMPARE(s.w->Mutant().windowTitle(), QString("NEW note"));
         QVERIFY(s.w->bMasterPlaying());
 
         // Normal Notes from the Options menu: volume 0.5 and pan 0, and two draws fewer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QDialog>
 #include <QFile>
 #include <QRegularExpression>
@@ -89,6 +92,17 @@ private slots:
         QCOMPARE(topLine(help.Browser()), QString("Tabulon Help"));
     }
 
+    // Escape closes the help window, as it closes any secondary window.
+    void escapeClosesIt() {
+        tabulon::testing::ScriptedMessages messages;
+        HelpWindow help(nullptr, messages, kHelpFile);
+        QVERIFY(help.showContents());
+        help.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QTest::keyClick(&help, Qt::Key_Escape);
+        QVERIFY(!help.isVisible());
+    }
+
     void unknownContextShowsTheContents() {
         ScriptedMessages messages;
         HelpWindow help(nullptr, messages, kHelpFile);
@@ -108,7 +122,7 @@ private slots:
         QVERIFY(!help.showContext(20));
         QCOMPARE(messages.texts.size(), size_t(2));
         QCOMPARE(messages.titles[0], std::string("Tabulon"));
-        QCOMPARE(messages.buttons[0], tabulon::MessageButtons::OK);
+        QCOMPARE(messages.buttons[0], tabulon::MessageButtons::OKWarning);
         QVERIFY(QString::fromStdString(messages.texts[0]).contains(missing));
         QVERIFY(!help.isVisible());
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulon developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's help, About box and maker's page, driven through the window's own menus.
 #include <QAction>
 #include <QApplication>
