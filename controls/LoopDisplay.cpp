@@ -13,6 +13,7 @@
 
 #include "Bevel.h"
 #include "NoteExpansion.h"
+#include "NoteFeel.h"
 #include "RandomSource.h"
 #include "Twips.h"
 #include "clsNoteInfo.h"
@@ -39,10 +40,8 @@ const QColor kPurple(128, 0, 128);
 const QColor kFeelTick(255, 200, 0);
 
 // -1 for a note played early, 1 for one played late, 0 for one on the grid.
-int feelSign(const clsNoteInfo& note) {
-    const float feel = note.NormPos();
-    return feel < 0.0f ? -1 : (feel > 0.0f ? 1 : 0);
-}
+int feelSign(float feel) { return feel < 0.0f ? -1 : (feel > 0.0f ? 1 : 0); }
+int feelSign(const clsNoteInfo& note) { return feelSign(note.NormPos()); }
 
 QFont labelFont() {
     QFont font("Small Fonts");
@@ -118,12 +117,13 @@ void LoopDisplay::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks) {
 void LoopDisplay::AddNote(const clsNoteInfo& Note1, int16_t Bars, int16_t Beats, int16_t Ticks, bool Refresh,
                           bool RemoveActually) {
     const int16_t step = RemoveActually ? -1 : 1;
-    const int feel = feelSign(Note1);
     forEachGridPosition(Note1, Bars, Beats, Ticks, [&](GridPosition at) {
         const int index = CellIndex(at.bar, at.beat, at.tick);
         if (index < 0 || index >= cellCount()) return;  // not on this grid
         int16_t& count = NoteCounts_[size_t(index)];
         count = int16_t(count + step);
+        // A swung repeat is marked late where it plays late.
+        const int feel = feelSign(positionFeel(Note1, at, Ticks));
         if (feel != 0) {
             int16_t& marked = (feel < 0 ? EarlyCounts_ : LateCounts_)[size_t(index)];
             marked = int16_t(marked + step);

@@ -255,10 +255,8 @@ void frmSongLayout::setForNewFile(bool forNewFile) {
     enableSwing();
 }
 
-// A new rhythm has no notes to swing; a rhythm of 3 ticks a beat has no off-ticks.
-void frmSongLayout::enableSwing() {
-    spnSwing_->setEnabled(!ForNewFile_ && cmbTicks_->currentText() == QStringLiteral("4"));
-}
+// A rhythm of 3 ticks a beat has no off-ticks. A new rhythm's swing goes to its new notes.
+void frmSongLayout::enableSwing() { spnSwing_->setEnabled(cmbTicks_->currentText() == QStringLiteral("4")); }
 
 void frmSongLayout::SetProps(int16_t bars, int16_t beats, int16_t ticks, int16_t tempo) {
     selectValue(cmbBars_, bars);
@@ -280,6 +278,7 @@ bool frmSongLayout::Apply() {
     const auto tempo = int16_t(sldTempo_->value());
     if (ForNewFile_) {
         if (!target_.NewFile(tempo, bars, beats, ticks)) return false;
+        if (ticks == 4) target_.setSwing(int16_t(spnSwing_->value()));
     } else {
         target_.ResetStructure(bars, beats, ticks, tempo);
         if (SwingChanged_ && ticks == 4) target_.setSwing(int16_t(spnSwing_->value()));

@@ -69,7 +69,7 @@ public:
     QComboBox* cmbBars() const { return cmbBars_; }
     QComboBox* cmbBeats() const { return cmbBeats_; }
     QComboBox* cmbTicks() const { return cmbTicks_; }
-    // Swing, 0..50 %: usable in change mode for 4 ticks a beat, greyed otherwise.
+    // Swing, 0..50 %: usable for 4 ticks a beat, greyed otherwise.
     QSpinBox* spnSwing() const { return spnSwing_; }
     QLineEdit* txtTitle() const { return txtTitle_; }
     QLineEdit* txtAuthor() const { return txtAuthor_; }

@@ -36,6 +36,7 @@ struct Proposal {
     bool AllBeats = false;
     bool AllTicks = false;
     float NormPos = 0.0f;  // feel: the proposers leave it on the grid (ProposalFeel.h)
+    int16_t RepeatSwing = 0;  // swing of the off-tick repeats of a note repeating every tick
     bool operator==(const Proposal&) const = default;
 };
 

@@ -3,9 +3,12 @@
 
 #include "NoteReview.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "NoteFeel.h"
 #include "SinglePrecision.h"
+#include "Swing.h"
 #include "clsNoteInfo.h"
 #include "clsTrack.h"
 
@@ -23,20 +26,21 @@ NoteValues NoteValues::Of(const clsNoteInfo& note) {
     v.AllBeats = note.AllBeats();
     v.AllTicks = note.AllTicks();
     v.NormPos = note.NormPos();
+    v.RepeatSwing = note.RepeatSwing();
     return v;
 }
 
 clsNoteInfo& NoteReview::AddProposal(clsTrack& layer, const Proposal& p) {
     layer.RemoveAllMutants(true);
     return layer.AddNoteByPos(p.Bar, p.Beat, p.Tick, p.Volume, p.Pan, 1.0f, p.AllBars, true, p.AllBeats,
-                              p.AllTicks, 0, p.NormPos);
+                              p.AllTicks, 0, p.NormPos, p.RepeatSwing);
 }
 
 clsNoteInfo& NoteReview::OpenNote(clsTrack& layer, int Position) {
     const NoteValues v = NoteValues::Of(layer.Note(Position));
     layer.RemoveNoteByIndex(Position);
     return layer.AddNoteByPos(v.Bar, v.Beat, v.Tick, v.Volume, v.Pan, v.PitchRatio, v.AllBars, true, v.AllBeats,
-                              v.AllTicks, Position, v.NormPos);
+                              v.AllTicks, Position, v.NormPos, v.RepeatSwing);
 }
 
 void NoteReview::SetStructure(int16_t Bars, int16_t Beats, int16_t Ticks, bool IsNew) {
@@ -59,6 +63,21 @@ int NoteReview::SliderValueOf(float value) {
     return int(std::nearbyint(double(value) * 100.0));  // the default rounding: half to even
 }
 
+void NoteReview::setAllTicks(bool v, int16_t ticksPerBeat, int16_t rhythmSwing) {
+    if (v == Values_.AllTicks) return;
+    const bool offTick = IsOffTick(Values_.Tick, ticksPerBeat);
+    const auto shifted = [](float feel, float by) { return clampFeel(mixcore::to_single(double(feel) + double(by))); };
+    if (v && RhythmCanSwing(ticksPerBeat)) {
+        const int16_t swing = std::clamp<int16_t>(rhythmSwing, 0, kMaxSwingPercent);
+        if (offTick) Values_.NormPos = shifted(Values_.NormPos, -SwingFeel(swing));
+        Values_.RepeatSwing = swing;
+    } else if (!v) {
+        if (offTick) Values_.NormPos = shifted(Values_.NormPos, SwingFeel(Values_.RepeatSwing));
+        Values_.RepeatSwing = 0;
+    }
+    Values_.AllTicks = v;
+}
+
 float NoteReview::ValueOfSlider(int position) {
     return mixcore::to_single(double(position) / 100.0);
 }
@@ -76,6 +95,7 @@ clsNoteInfo* NoteReview::RemixNote(clsTrack& layer) {
     note->setAllBeats(Values_.AllBeats);
     note->setAllTicks(Values_.AllTicks);
     note->setNormPos(Values_.NormPos);
+    if (Values_.RepeatSwing != note->RepeatSwing()) note->setRepeatSwing(Values_.RepeatSwing);
     layer.RestoreAllMutants();
     return note;
 }

@@ -28,6 +28,7 @@ struct NoteValues {
     bool AllBeats = false;
     bool AllTicks = false;
     float NormPos = 0.0f;  // feel, in ticks from the grid
+    int16_t RepeatSwing = 0;  // swing of the off-tick repeats when repeating every tick
 
     static NoteValues Of(const clsNoteInfo& note);
     bool operator==(const NoteValues&) const = default;
@@ -67,6 +68,10 @@ public:
     void setAllBars(bool v) { Values_.AllBars = v; }
     void setAllBeats(bool v) { Values_.AllBeats = v; }
     void setAllTicks(bool v) { Values_.AllTicks = v; }
+    // As setAllTicks in a rhythm of ticksPerBeat whose swing is rhythmSwing (percent): a note
+    // that starts repeating every tick swings its off-tick repeats by rhythmSwing and keeps
+    // the feel of its own place; one that stops keeps the feel its own place had.
+    void setAllTicks(bool v, int16_t ticksPerBeat, int16_t rhythmSwing);
     void setNormPos(float v) { Values_.NormPos = v; }
 
     // Slider positions: a volume, pan or feel times 100, rounded half to even; and back.

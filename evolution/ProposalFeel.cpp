@@ -3,6 +3,8 @@
 
 #include "ProposalFeel.h"
 
+#include <algorithm>
+
 #include "NoteFeel.h"
 #include "Numerics.h"
 #include "RandomSource.h"
@@ -13,7 +15,10 @@ namespace tabulon {
 
 void GiveProposalFeel(Proposal& proposal, int16_t ticksPerBeat, int16_t swingPercent, bool humanise,
                       RandomSource& random) {
-    proposal.NormPos = IsOffTick(proposal.Tick, ticksPerBeat) ? SwingFeel(swingPercent) : 0.0f;
+    // A note repeating every tick swings its off-tick repeats and keeps its own place.
+    const bool everyTick = proposal.AllTicks && RhythmCanSwing(ticksPerBeat);
+    proposal.RepeatSwing = everyTick ? std::clamp<int16_t>(swingPercent, 0, kMaxSwingPercent) : int16_t(0);
+    proposal.NormPos = !everyTick && IsOffTick(proposal.Tick, ticksPerBeat) ? SwingFeel(swingPercent) : 0.0f;
     if (!humanise) return;
     const float r1 = random.next();
     const float r2 = random.next();

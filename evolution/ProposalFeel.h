@@ -20,7 +20,8 @@ inline constexpr double kHumaniseFeel = 0.06;    // of a tick, either way
 inline constexpr double kHumaniseVolume = 0.08;  // of the proposed volume, either way
 
 // Sets the proposal's feel from the rhythm's swing (percent, 0..50) when it lies on an
-// off-tick of a rhythm of ticksPerBeat that can swing; with humanise, then draws r1 and r2:
+// off-tick of a rhythm of ticksPerBeat that can swing (a proposal repeating every tick
+// takes it as the swing of its repeats instead); with humanise, then draws r1 and r2:
 // feel + (2 r1 - 1) x 0.06, volume x (1 + (2 r2 - 1) x 0.08), each in double precision,
 // rounded to single precision once and kept within -0.5..+0.5 and 0..1.
 void GiveProposalFeel(Proposal& proposal, int16_t ticksPerBeat, int16_t swingPercent, bool humanise,

@@ -119,7 +119,6 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
         const int key = drumKey > 0 ? drumKey : importedKeyFor(note.PitchRatio());
         if (key < 0) continue;
         const uint8_t pan = midiPanFor(appliedPanFor(note.Pan(), window));
-        const int32_t offset = feelOffset(note.NormPos(), double(tickLength));
         const int32_t length = soundTicks(track, song, note.PitchRatio());
         forEachGridPosition(note, bars, beats, ticks, [&](GridPosition at) {
             // Where the loop places the position: the same linear grid, a position before
@@ -129,7 +128,7 @@ std::vector<Sounding> soundingsOf(const clsTrack& track, const clsSongStructure&
             int32_t tick = ((int32_t(at.bar) - 1) * beats + (int32_t(at.beat) - 1)) * kMidiTicksPerBeat +
                            (int32_t(at.tick) - 1) * tickLength;
             if (tick >= loopEnd) return;
-            tick = std::max(tick, int32_t(0)) + offset;
+            tick = std::max(tick, int32_t(0)) + feelOffset(positionFeel(note, at, int16_t(ticks)), double(tickLength));
             if (tick < 0) tick += loopEnd;
             out.push_back({tick, tick + length, uint8_t(key), uint8_t(velocity), pan});
         });

@@ -245,6 +245,17 @@ void frmTabulon::buildMenus() {
     mnuEdit->addAction(mnuUndo);
     mnuEdit->addAction(mnuRedo);
 
+    // The keys after the tab show in the menu's shortcut column; handleKey acts on them, so
+    // that a slider with the keyboard keeps its arrow keys.
+    mnuLayer = bar->addMenu(QStringLiteral("&Layer"));
+    mnuProposeNote = mnuLayer->addAction(QStringLiteral("&Propose Note\tP"));
+    mnuLayer->addSeparator();
+    mnuLayerAbove = mnuLayer->addAction(QStringLiteral("Select Layer &Above\tUp"));
+    mnuLayerBelow = mnuLayer->addAction(QStringLiteral("Select Layer &Below\tDown"));
+    mnuLayer->addSeparator();
+    mnuMuteLayer = mnuLayer->addAction(QStringLiteral("&Mute Layer\tM"));
+    mnuSoloLayer = mnuLayer->addAction(QStringLiteral("&Solo Layer\tS"));
+
     mnuOptions = bar->addMenu(QStringLiteral("&Options"));
     mnuClicks = mnuOptions->addAction(QStringLiteral("Beat-&Clicks"));
     mnuClicks->setCheckable(true);
@@ -419,7 +430,7 @@ void frmTabulon::readPlacement() {
     const int left = px(number("Left", 0, &leftStored));
     const int top = px(number("Top", 0, &topStored));
     const int width = px(number("Width", 7365));
-    const int height = px(number("Height", 6210));
+    const int height = px(number("Height", 6210, &SizeStored_));
     bool stateOk = false;
     const int state = settings.value(QStringLiteral("MainForm/WindowState")).toString().toShort(&stateOk);
 
@@ -452,15 +463,16 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    StopAll();
     // The note review window and the properties dialog are windows owned by this one.
     emit closingWindows();
     for (QWidget* owned : findChildren<QWidget*>())
         if (owned->isWindow() && owned->isVisible()) owned->close();
+    // The loop plays on under the unsaved-changes question, and after Cancel.
     if (!FileCommands_->NoUnSaved()) {
         event->ignore();
         return;
     }
+    StopAll();
     savePlacement();
     QElapsedTimer waited;
     waited.start();
@@ -853,7 +865,10 @@ void frmTabulon::wireWindowCommands() {
 // Every key pressed in the window and not taken by the control that had the focus (the
 // window's controls leave these keys to it) arrives here once; it acts when it is released.
 void frmTabulon::keyPressEvent(QKeyEvent* event) {
-    if (!event->isAutoRepeat()) PressedKey_ = event->key();
+    if (!event->isAutoRepeat()) {
+        PressedKey_ = event->key();
+        PressedPlain_ = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
     QMainWindow::keyPressEvent(event);
 }
 
@@ -885,10 +900,23 @@ void frmTabulon::handleKey(int key) {
             StartMaster(1, 1, 1);
         break;
     case Qt::Key_Down:
-        if (scrTracks->isEnabled() && scrTracks->value() < scrTracks->maximum()) scrTracks->setValue(scrTracks->value() + 1);
+    case Qt::Key_Up: {
+        // The next heard layer that way becomes the selected one; without one the strips
+        // scroll by a row.
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        if (Layers_ == LayerPanel_ && LayerPanel_->SelectNeighbour(step)) break;
+        const int row = scrTracks->value() + step;
+        if (scrTracks->isEnabled() && row >= scrTracks->minimum() && row <= scrTracks->maximum()) scrTracks->setValue(row);
         break;
-    case Qt::Key_Up:
-        if (scrTracks->isEnabled() && scrTracks->value() > scrTracks->minimum()) scrTracks->setValue(scrTracks->value() - 1);
+    }
+    case Qt::Key_P:
+        if (PressedPlain_ && Layers().SelectedLayer() > 0) Proposals_->AddNoteToLayer(Layers().SelectedLayer());
+        break;
+    case Qt::Key_M:
+        if (PressedPlain_ && Layers_ == LayerPanel_) LayerPanel_->MuteSelectedLayer();
+        break;
+    case Qt::Key_S:
+        if (PressedPlain_ && Layers_ == LayerPanel_) LayerPanel_->SoloSelectedLayer();
         break;
     default:
         break;
@@ -898,6 +926,24 @@ void frmTabulon::handleKey(int key) {
 void frmTabulon::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ResizeFormElements();
+}
+
+void frmTabulon::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstShown_) return;
+    FirstShown_ = true;
+    if (!SizeStored_) fitToLayers();
+}
+
+void frmTabulon::fitToLayers() {
+    ResizeFormElements();
+    const int row = px(375);
+    const int rows = row > 0 ? (innerHeight(picTracks) - picTrackHeader->height()) / row : 0;
+    const int inUse = Layers_ ? Layers_->LayerCount() + 1 : 1;
+    QScreen* screen = this->screen();
+    if (rows >= inUse || !screen) return;
+    const QSize wanted(width(), height() + (inUse - rows) * row);
+    setGeometry(PlaceWindow(std::nullopt, wanted, ExpectedFrame(*this), screen->availableGeometry()));
 }
 
 void frmTabulon::changeEvent(QEvent* event) {
@@ -1075,6 +1121,17 @@ void frmTabulon::wireLayers() {
 // The strips' "Add NEW note" and "Edit OLD notes" go to the proposal and note-list commands.
 void frmTabulon::wireLayerRequests() {
     connect(LayerPanel_, &LayerPanel::AddNoteRequested, Proposals_, &ProposalCommands::AddNoteToLayer);
+    // The Layer menu's items do what their keys do.
+    const std::pair<QAction*, int> keyed[] = {{mnuProposeNote, Qt::Key_P},
+                                              {mnuLayerAbove, Qt::Key_Up},
+                                              {mnuLayerBelow, Qt::Key_Down},
+                                              {mnuMuteLayer, Qt::Key_M},
+                                              {mnuSoloLayer, Qt::Key_S}};
+    for (const auto& [item, key] : keyed)
+        connect(item, &QAction::triggered, this, [this, key = key] {
+            PressedPlain_ = true;
+            handleKey(key);
+        });
     connect(LayerPanel_, &LayerPanel::EditNotesRequested, NoteEdits_,
             [this](int layer, float Left, float Top, float Height, float) {
                 NoteEdits_->ShowNoteList(layer, Left, Top, Height);

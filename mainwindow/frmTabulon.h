@@ -152,6 +152,9 @@ public:
     void SetTrackTray();
     // The smallest window that shows the loop display and one layer strip.
     void applyMinimumSize();
+    // Grows the window, within the screen's free area, until every layer and the empty
+    // strip show without scrolling.
+    void fitToLayers();
 
     // Menus and their items.
     QMenu* mnuFile = nullptr;
@@ -166,6 +169,13 @@ public:
     QMenu* mnuEdit = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    // The keyboard's layer commands; each item shows its key, which the window handles.
+    QMenu* mnuLayer = nullptr;
+    QAction* mnuProposeNote = nullptr;
+    QAction* mnuLayerAbove = nullptr;
+    QAction* mnuLayerBelow = nullptr;
+    QAction* mnuMuteLayer = nullptr;
+    QAction* mnuSoloLayer = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuClicks = nullptr;
     QMenu* mnuEchoes = nullptr;
@@ -244,6 +254,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -293,8 +304,10 @@ private:
 
     void handleKey(int key);
     // The key whose press reached this window and no other; only its release acts, so that
-    // a key pressed in another window (the review window, a dialog) acts there alone.
+    // a key pressed in another window (the review window, a dialog) acts there alone. The
+    // letter keys act only without Ctrl, Alt or Meta.
     int PressedKey_ = 0;
+    bool PressedPlain_ = false;
 
     clsSongStructure Song_;
     LoopInfo LoopInfo1_;
@@ -321,6 +334,9 @@ private:
     bool FormDisabled_ = false;
     bool LayerPointerVisible_ = false;
     bool Closed_ = false;
+    // No size was stored: the first showing grows the window to show every layer.
+    bool SizeStored_ = false;
+    bool FirstShown_ = false;
     int16_t ReverbTypeIndex_ = 0;
     // Raised by every stop: a position notice taken before it is dropped.
     std::atomic<uint64_t> PositionGeneration_{0};

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "Numerics.h"
+#include "SinglePrecision.h"
+#include "Swing.h"
 #include "clsSongStructure.h"
 
 namespace tabulon {
@@ -21,6 +23,12 @@ int32_t feelOffset(float normPos, double tickLength) {
     const float feel = clampFeel(normPos);
     if (feel == 0.0f) return 0;
     return roundHalfEven(double(feel) * tickLength);
+}
+
+float positionFeel(const clsNoteInfo& note, GridPosition at, int16_t ticksPerBeat) {
+    const int16_t swing = note.AllTicks() ? note.RepeatSwing() : int16_t(0);
+    if (swing == 0 || !IsOffTick(at.tick, ticksPerBeat)) return note.NormPos();
+    return clampFeel(mixcore::to_single(double(clampFeel(note.NormPos())) + double(SwingFeel(swing))));
 }
 
 double framesPerTick(const clsSongStructure& song) {

@@ -25,6 +25,12 @@ float clampFeel(float normPos);
 // round-half-even(feel x tickLength), the product in double precision.
 int32_t feelOffset(float normPos, double tickLength);
 
+// The feel of a note at one of the grid positions it sounds at: its own feel, and for a note
+// repeating every tick in a rhythm that can swing, on an off-tick, its repeats' swing added
+// (in double precision, rounded to single precision once, kept within half a tick). A note
+// without repeat swing has its own feel everywhere, as every note written before.
+float positionFeel(const clsNoteInfo& note, GridPosition at, int16_t ticksPerBeat);
+
 // The length of one tick of the rhythm in frames, as the grid lays ticks out: the loop's
 // length over its ticks, in double precision.
 double framesPerTick(const clsSongStructure& song);

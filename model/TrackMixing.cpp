@@ -57,7 +57,7 @@ void clsTrack::PasteNote(const clsNoteInfo& note, float volume, float pan) {
     // removal always finds the frames the note went in at.
     const bool seamless = seamless_loop() != 0;
     forEachGridPosition(note, song.Bars(), song.BeatsPerBar(), song.TicksPerBeat(), [&](GridPosition at) {
-        const int32_t position = notePasteFrame(song, at, note.NormPos(), seamless);
+        const int32_t position = notePasteFrame(song, at, positionFeel(note, at, song.TicksPerBeat()), seamless);
         paste_buffer(samples, count, position, ShapedChannels_, pasteVolume, pan, note.PitchRatio());
     });
 }
@@ -143,13 +143,16 @@ void clsTrack::RepasteApplied(bool remove) {
         if (note->IsApplied()) PasteNote(*note, remove ? -note->AppliedVolume() : note->AppliedVolume(), note->AppliedPan());
 }
 
-void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) {
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos) { SetNoteFeel(note, normPos, note.RepeatSwing()); }
+
+void clsTrack::SetNoteFeel(clsNoteInfo& note, float normPos, int16_t repeatSwing) {
     const bool mixed = IsAdded_ && note.IsApplied();
     if (mixed) {
         checkPaste(note, note.AppliedVolume(), note.AppliedPan());
         PasteNote(note, -note.AppliedVolume(), note.AppliedPan());
     }
     note.setNormPos(normPos);
+    if (repeatSwing != note.RepeatSwing()) note.setRepeatSwing(repeatSwing);
     if (mixed) PasteNote(note, note.AppliedVolume(), note.AppliedPan());
 }
 

@@ -3,6 +3,7 @@
 
 #include "clsNoteInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "NoteFeel.h"
 #include "Numerics.h"
 #include "RhythmFile.h"
+#include "Swing.h"
 
 namespace tabulon {
 
@@ -68,6 +70,14 @@ void clsNoteInfo::OpenObject(RhythmFile& file) {
     Pan_ = pan;
     // Zero, negative or not a number stay as they are, and mixing refuses the note.
     PitchRatio_ = pitch > 0.0f && pitch < kLowestPitchRatio ? kLowestPitchRatio : pitch;
+}
+
+int16_t clsNoteInfo::RepeatSwing() const {
+    return NoteReserved1_ >= 0 && NoteReserved1_ <= kMaxSwingPercent ? int16_t(NoteReserved1_) : int16_t(0);
+}
+
+void clsNoteInfo::setRepeatSwing(int16_t percent) {
+    NoteReserved1_ = std::clamp<int32_t>(percent, 0, kMaxSwingPercent);
 }
 
 void clsNoteInfo::SaveObject(RhythmFile& file) const {

@@ -62,6 +62,12 @@ public:
     int16_t Tick() const { return Tick_; }
     void setTick(int16_t v);
 
+    // The swing of the off-tick repeats of a note repeating every tick, in whole percent
+    // of a tick (1..50; 0 for none), kept in NoteReserved1, which every note written before
+    // holds as 0. A stored value outside 0..50 is no swing and is written back as read.
+    int16_t RepeatSwing() const;
+    void setRepeatSwing(int16_t percent);
+
     int32_t NoteReserved1() const { return NoteReserved1_; }
     int32_t NoteReserved2() const { return NoteReserved2_; }
 

@@ -68,6 +68,12 @@ public:
     // Pastes the clicks on every beat (on) or takes them out again (off).
     void setMetronomeOn(bool on);
 
+    // The swing (percent) chosen for a rhythm none of whose notes sounds on an off-tick yet,
+    // which new notes take: the notes carry a rhythm's swing once they exist, so it is not
+    // stored.
+    int16_t ChosenSwing() const { return ChosenSwing_; }
+    void setChosenSwing(int16_t percent) { ChosenSwing_ = percent; }
+
     // The frame at which grid position (Bar, Beat, Tick) starts, clamped into the loop.
     // sNormPos is carried for the note being placed and does not affect the result: the
     // note's offset from its grid position is added by notePasteFrame (NoteFeel.h).
@@ -102,6 +108,7 @@ private:
     ClickRecord AccentClick_;
     ClickRecord RegularClick_;
     bool MetronomeOn_ = false;
+    int16_t ChosenSwing_ = 0;
 };
 
 }  // namespace tabulon

@@ -186,7 +186,7 @@ void clsTrack::RemoveNoteByIndex(int Index) {
 
 clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
                                     float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
-                                    bool AllTicks, int NotePosition, float NormPos) {
+                                    bool AllTicks, int NotePosition, float NormPos, int16_t RepeatSwing) {
     const int count = int(ExistingNotes_.size());
     if (NotePosition < 0 || NotePosition > count + 1)
         throw NoteIndexError("a new note cannot become note " + std::to_string(NotePosition) + " of " +
@@ -206,6 +206,7 @@ clsNoteInfo& clsTrack::AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, flo
     created->setAllBeats(AllBeats);
     created->setAllTicks(AllTicks);
     created->setNormPos(NormPos);
+    if (RepeatSwing != 0) created->setRepeatSwing(RepeatSwing);
     if (IsAdded_)
         checkPaste(*created, appliedVolumeFor(Volume_, sVolume), appliedPanFor(sPan, panWindowFor(Pan_)));
 

@@ -83,7 +83,7 @@ public:
     // NormPos is its feel (0: on the grid). Returns the new note.
     clsNoteInfo& AddNoteByPos(int16_t Bar, int16_t Beat, int16_t Tick, float sVolume, float sPan,
                               float sPitchRatio, bool AllBars, bool IsMutant, bool AllBeats,
-                              bool AllTicks, int NotePosition, float NormPos = 0.0f);
+                              bool AllTicks, int NotePosition, float NormPos = 0.0f, int16_t RepeatSwing = 0);
 
     // Replaces every note by copies of notes (their mix bookkeeping cleared). Called while
     // the layer is mixed out, like VerifyNotes; mixing the layer in pastes them.
@@ -108,9 +108,10 @@ public:
     // as it is: taken out under one engine mode (seamless loop) and put back under another,
     // the layer is then mixed as that mode mixes it.
     void RepasteApplied(bool remove);
-    // Gives one of the layer's notes another feel (NormPos): a note in the mix leaves it
-    // with its old feel and comes back with the new one.
+    // Gives one of the layer's notes another feel (NormPos) and, when given, another swing
+    // of its repeats: a note in the mix leaves it as it was and comes back changed.
     void SetNoteFeel(clsNoteInfo& note, float normPos);
+    void SetNoteFeel(clsNoteInfo& note, float normPos, int16_t repeatSwing);
 
     // ---- Sample --------------------------------------------------------------------------
     // Loads a built-in instrument (FromResource, FilePath the key) or a WAV file, whose bytes

@@ -87,7 +87,9 @@ void FileCommands::setSwing(int16_t percent) { SetSwing(host_, percent); }
 // ---- New ---------------------------------------------------------------------------------
 
 bool FileCommands::NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t Ticks) {
+    // The loop plays on under the question; only the new rhythm stops it.
     if (!NoUnSaved()) return false;
+    host_.StopAll();
     host_.DisableForm();
     host_.DealWithMe();
     host_.ClearHistory();
@@ -96,6 +98,7 @@ bool FileCommands::NewFile(int16_t Tempo, int16_t Bars, int16_t Beats, int16_t T
     clsSongStructure& song = host_.Song();
     song.setMetronomeOn(false);
     song.SetStructure(Bars, Beats, Ticks, Tempo);
+    song.setChosenSwing(0);
     host_.PosDisplay1().SetStructure(Bars, Beats, Ticks);
 
     IsUntitled_ = true;
@@ -163,13 +166,10 @@ QString FileCommands::SaveFailedMessage(const std::string& reason) {
 }
 
 void FileCommands::OpenFile(const QString& FILENAME) {
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
+    // The loop plays on under the question and the file dialog; it stops only to read the
+    // chosen file, and plays on if that fails.
     host_.DealWithMe();
-    if (!NoUnSaved()) {
-        if (wasPlaying) host_.StartMaster(1, 1, 1);
-        return;
-    }
+    if (!NoUnSaved()) return;
 
     QString path = FILENAME;
     if (path == QLatin1String(kNoFile)) {
@@ -180,11 +180,13 @@ void FileCommands::OpenFile(const QString& FILENAME) {
         const FileDialogAnswer answer = host_.Dialogs().GetOpenFile(request);
         if (!answer.accepted) {
             host_.PosDisplay1().Refresh();
-            if (wasPlaying) host_.StartMaster(1, 1, 1);
             return;
         }
         path = answer.path;
     }
+
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
 
     if (!OpenLoop(path)) {
         // The rhythm that was there stays as it was, and plays on if it played.
@@ -228,6 +230,7 @@ bool FileCommands::OpenLoop(const QString& FILENAME) {
         host_.ClearHistory();
         layers.RemoveAllLayers();
         ApplyDocument(document, context);
+        song.setChosenSwing(0);  // an opened rhythm's notes carry its swing
         host_.Info() = document.Info;
         // The document's options become the menus' check marks, each through its own
         // command. The clicks end switched off whatever the document says, so only a
@@ -325,11 +328,8 @@ void FileCommands::SaveLoop(const QString& FILENAME) {
 }
 
 bool FileCommands::SaveFile(bool SaveAs) {
-    host_.DisableForm();
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
+    // Saving only reads the rhythm, so the loop plays on through the dialog and the writing.
     auto finish = [&](bool saved) {
-        if (wasPlaying) host_.StartMaster(1, 1, 1);
         host_.EnableForm();
         return saved;
     };
@@ -350,11 +350,12 @@ bool FileCommands::SaveFile(bool SaveAs) {
             request.folder = request.fileName.isEmpty() ? readRecentPath("LastSaved", QString()) : folderOf(CurrentFile_);
         }
         const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
-        if (!answer.accepted || answer.path.isEmpty()) return finish(false);
+        if (!answer.accepted || answer.path.isEmpty()) return false;
         target = answer.path;
     } else {
         target = CurrentFile_;
     }
+    host_.DisableForm();
 
     std::string note;
     try {

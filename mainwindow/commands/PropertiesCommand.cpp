@@ -27,8 +27,8 @@ void runDialog(WindowHost& host, frmSongLayout& dialog) {
 }  // namespace
 
 void PropertiesCommand::NewCommand() {
-    host_.StopAll();
-    host_.DealWithMe();
+    // The loop plays on under the dialog and the unsaved-changes question; the new rhythm
+    // stops it (FileCommands::NewFile).
     frmSongLayout dialog(files_, host_.Window());
     dialog.PrepareForNewRhythm();
     runDialog(host_, dialog);

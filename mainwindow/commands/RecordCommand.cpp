@@ -40,9 +40,7 @@ std::string RecordCommand::FailedMessage(const std::string& reason) {
 }
 
 void RecordCommand::cmdRecord_Click() {
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
-
+    // The loop plays on under the dialog; it stops while the export renders.
     FileDialogRequest request;
     request.title = QStringLiteral("Save As WAV File");
     std::vector<int64_t> studioBytes;
@@ -53,19 +51,21 @@ void RecordCommand::cmdRecord_Click() {
     request.fileName = QString::fromStdString(ExportFileNameFor(documentPath_().toStdString()));
     const FileDialogAnswer answer = host_.Dialogs().GetSaveFile(request);
 
-    if (answer.accepted && !answer.path.isEmpty()) {
-        settings().setValue(kLastExported, QString::fromStdString(FolderOf(answer.path.toStdString())));
-        host_.DisableForm();
-        SteadyLevelOption::apply(host_);
-        try {
-            RecordLoop(QFile::encodeName(answer.path).toStdString(), RenderOptionsOfFilter(answer.filterIndex),
-                       host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
-        } catch (const std::exception& e) {
-            // The file that was there stays as it was; the reason names the file and the cause.
-            host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OKWarning, kMessageTitle);
-        }
+    if (!answer.accepted || answer.path.isEmpty()) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
+    settings().setValue(kLastExported, QString::fromStdString(FolderOf(answer.path.toStdString())));
+    host_.DisableForm();
+    SteadyLevelOption::apply(host_);
+    try {
+        RecordLoop(QFile::encodeName(answer.path).toStdString(), RenderOptionsOfFilter(answer.filterIndex),
+                   host_.ReverbMonitor(), host_.Song().UnitDelay(), host_.StatusBar1());
+    } catch (const std::exception& e) {
+        // The file that was there stays as it was; the reason names the file and the cause.
         host_.EnableForm();
+        host_.Messages().ShowMessage(FailedMessage(e.what()), MessageButtons::OKWarning, kMessageTitle);
     }
+    host_.EnableForm();
     if (wasPlaying) host_.StartMaster(1, 1, 1);
 }
 

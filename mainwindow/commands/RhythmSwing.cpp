@@ -3,6 +3,7 @@
 
 #include "RhythmSwing.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Swing.h"
@@ -24,10 +25,16 @@ std::vector<clsTrack*> everyLayer(WindowHost& host) {
 
 }  // namespace
 
-int16_t CurrentSwing(WindowHost& host) { return RhythmSwing(everyLayer(host), host.Song().TicksPerBeat()); }
+int16_t CurrentSwing(WindowHost& host) {
+    const std::vector<clsTrack*> layers = everyLayer(host);
+    const int16_t ticks = host.Song().TicksPerBeat();
+    if (!RhythmCanSwing(ticks)) return 0;
+    return NotesShowSwing(layers, ticks) ? RhythmSwing(layers, ticks) : host.Song().ChosenSwing();
+}
 
 void SetSwing(WindowHost& host, int16_t percent) {
     const int16_t ticks = host.Song().TicksPerBeat();
+    if (RhythmCanSwing(ticks)) host.Song().setChosenSwing(std::clamp<int16_t>(percent, 0, kMaxSwingPercent));
     int changes = 0;
     for (const clsTrack* track : everyLayer(host)) changes += SwingChanges(*track, ticks, percent);
     if (changes == 0) return;

@@ -55,6 +55,7 @@ void NoteEdit::Rewrite(clsTrack& layer, int position, const NoteValues& values) 
     note.setAllBeats(values.AllBeats);
     note.setAllTicks(values.AllTicks);
     note.setNormPos(values.NormPos);
+    if (values.RepeatSwing != note.RepeatSwing()) note.setRepeatSwing(values.RepeatSwing);
     layer.RestoreAllMutants();
     note.setIsMutant(false);
 }

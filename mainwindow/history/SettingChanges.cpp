@@ -81,6 +81,7 @@ RhythmProperties RhythmProperties::Of(WindowHost& host) {
     p.Beats = song.BeatsPerBar();
     p.Ticks = song.TicksPerBeat();
     p.Tempo = song.Tempo();
+    p.ChosenSwing = song.ChosenSwing();
     p.Info = host.Info();
     LayerAccess& layers = host.Layers();
     for (int layer = 1; layer <= layers.LayerCount(); ++layer)
@@ -89,7 +90,8 @@ RhythmProperties RhythmProperties::Of(WindowHost& host) {
 }
 
 bool RhythmProperties::operator==(const RhythmProperties& o) const {
-    if (Bars != o.Bars || Beats != o.Beats || Ticks != o.Ticks || Tempo != o.Tempo) return false;
+    if (Bars != o.Bars || Beats != o.Beats || Ticks != o.Ticks || Tempo != o.Tempo || ChosenSwing != o.ChosenSwing)
+        return false;
     if (Info.Title() != o.Info.Title() || Info.Author() != o.Info.Author() ||
         Info.Copyright() != o.Info.Copyright() || Info.Description() != o.Info.Description())
         return false;
@@ -111,6 +113,7 @@ void RhythmProperties::ApplyTo(WindowHost& host) const {
     for (int layer = 1; layer <= layers.LayerCount() && size_t(layer) <= Notes.size(); ++layer)
         layers.Strip(layer).Track().setNotes(Notes[size_t(layer - 1)]);
     song.SetStructure(Bars, Beats, Ticks, Tempo);
+    song.setChosenSwing(ChosenSwing);
     host.PosDisplay1().SetStructure(Bars, Beats, Ticks);
     song.setMetronomeOn(clicks);
     for (int layer = 1; layer <= layers.LayerCount(); ++layer) {

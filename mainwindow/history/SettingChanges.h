@@ -71,6 +71,7 @@ private:
 // change (a smaller shape folds or drops notes).
 struct RhythmProperties {
     int16_t Bars = 1, Beats = 4, Ticks = 4, Tempo = 120;
+    int16_t ChosenSwing = 0;
     LoopInfo Info;
     std::vector<std::vector<clsNoteInfo>> Notes;  // per layer, in layer order
 

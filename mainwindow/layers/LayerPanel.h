@@ -116,6 +116,17 @@ public:
     // Deletes the layer with control index Index (-1: the selected one) after asking.
     void DeleteLayer(int16_t Index);
 
+    // ---- The keyboard's layer commands ----------------------------------------------------
+    // Selects the nearest heard layer above (step -1) or below (step 1) the selected one and
+    // scrolls it into view; false when there is none.
+    bool SelectNeighbour(int step);
+    // Mutes the selected layer (the selection moves on, as for a click on its box).
+    void MuteSelectedLayer();
+    // Solo on the selected layer: it alone is heard, or, when it already is, all are again.
+    void SoloSelectedLayer();
+    // Scrolls the strips until the layer's strip shows.
+    void ScrollToLayer(int layer);
+
     // ---- Buttons, menus, scroll bar ------------------------------------------------------
     void cmdMuteAll_Click();
     void cmdAllOn_Click();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The panel's commands over several layers: solo, delete, mute all and un-mute all.
+#include <QScrollBar>
 #include <algorithm>
 #include <string>
 
@@ -16,6 +17,42 @@
 #include "clsTrack.h"
 
 namespace tabulon {
+
+bool LayerPanel::SelectNeighbour(int step) {
+    const int selected = SelectedLayer();
+    if (selected <= 0) return false;
+    for (int layer = selected + step; layer >= 1 && layer <= LayerCount(); layer += step) {
+        TrackController& strip = Strip(layer);
+        if (strip.Muted() || !strip.Loaded()) continue;
+        SelectLayer(layer);
+        ScrollToLayer(layer);
+        return true;
+    }
+    return false;
+}
+
+void LayerPanel::MuteSelectedLayer() {
+    const int layer = SelectedLayer();
+    if (layer > 0) Strip(layer).setMuted(true);
+}
+
+void LayerPanel::SoloSelectedLayer() {
+    const int16_t index = SelectedTrackIndex();
+    if (!isLayer(index)) return;
+    ContextLayer_ = index;
+    mnuSoloLayer_Click();
+}
+
+void LayerPanel::ScrollToLayer(int layer) {
+    QScrollBar* scroll = controls_.scrTracks;
+    if (!scroll || !scroll->isEnabled()) return;
+    const int shown = LayerCount() + 1 - scroll->maximum();  // rows in view
+    const int row = layer - 1;
+    if (row < scroll->value())
+        scroll->setValue(row);
+    else if (row >= scroll->value() + shown)
+        scroll->setValue(row - shown + 1);
+}
 
 void LayerPanel::mnuSoloLayer_Click() {
     if (!isLayer(ContextLayer_)) return;
@@ -42,19 +79,17 @@ void LayerPanel::mnuSoloLayer_Click() {
 void LayerPanel::mnuDeleteLayer_Click() { DeleteLayer(ContextLayer_); }
 
 void LayerPanel::DeleteLayer(int16_t Index) {
-    const bool wasPlaying = host_.bMasterPlaying();
-    host_.StopAll();
     if (Index == -1) Index = SelectedTrackIndex();
     TrackController* strip = TC(Index);
     if (!strip || !isLayer(Index)) return;
 
+    // The loop plays on under the question; it stops only while the layer goes.
     const std::string number = strip->Caption().section('.', 0, 0).toStdString();
     const MessageAnswer answer = host_.Messages().ShowMessage(
         "Are you sure you want to delete layer no. " + number + "?", MessageButtons::YesNoCancel, kMessageTitle);
-    if (answer != MessageAnswer::Yes) {
-        restartIfPlaying(wasPlaying);
-        return;
-    }
+    if (answer != MessageAnswer::Yes) return;
+    const bool wasPlaying = host_.bMasterPlaying();
+    host_.StopAll();
 
     host_.DealWithMe();
     // The strip waits hidden for an undo; the recorded change destroys it when it goes.

@@ -87,6 +87,8 @@ void LayerPanel::TC_SelectClick(int16_t Index, float Left, float Top, float Heig
 void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QString& caption, bool builtIn) {
     TrackController* strip = TC(Index);
     if (!strip) return;
+    // The strip stopped the sound for the change but kept the playing flag (TC_TrackChange).
+    const bool wasPlaying = host_.bMasterPlaying();
     host_.DealWithMe();
     clsTrack& layer = strip->Track();
     const bool wasLayer = isLayer(Index);
@@ -99,6 +101,7 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     if (wasAdded) layer.setIsAdded(true);
     if (!loaded) {
         strip->UndoInstrumentChoice();
+        restartIfPlaying(wasPlaying);
         return;
     }
 
@@ -118,7 +121,12 @@ void LayerPanel::TC_PatchChange(int16_t Index, const QString& source, const QStr
     else
         host_.RecordChange(new LayerInstrument(host_, number, {soundBefore, strip->PreviousInstrument()},
                                                {layer.CurrentSound(), strip->ShownInstrument()}));
-    strip->Play();
+    // A playing loop plays on with the new sound (the device plays one or the other); a
+    // silent one lets the user hear the sound alone.
+    if (wasPlaying)
+        host_.StartMaster(1, 1, 1);
+    else
+        strip->Play();
 }
 
 bool LayerPanel::loadNewSound(TrackController& strip, const QString& source, const QString& caption, bool builtIn,

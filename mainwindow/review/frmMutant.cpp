@@ -4,6 +4,7 @@
 #include "frmMutant.h"
 
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include "NoteProposer.h"
 #include "ReviewPictures.h"
 #include "Slider.h"
+#include "Swing.h"
 #include "TrackController.h"
 #include "Twips.h"
 #include "WindowTitleRoom.h"
@@ -215,7 +217,12 @@ void frmMutant::buildControls() {
     lblLayer_ = new QLabel(fraLayer_);
     lblLayer_->setObjectName("lblLayer");
     lblLayer_->setAlignment(Qt::AlignCenter);
-    lblLayer_->setGeometry(rectTw(30, 150, 555, 210));
+    // The number fills the box below its title, at whatever size the font takes on screen.
+    auto* layerLayout = new QVBoxLayout(fraLayer_);
+    layerLayout->setContentsMargins(0, 0, 0, 0);
+    layerLayout->addWidget(lblLayer_);
+    const int needed = fraLayer_->minimumSizeHint().height();
+    if (fraLayer_->height() < needed) fraLayer_->resize(fraLayer_->width(), needed);
 
     cmdCancel_ = new QPushButton("Cancel", this);
     cmdCancel_->setObjectName("cmdCancel");
@@ -381,6 +388,13 @@ void frmMutant::ShowForReview() {
 
 // ---- Changes -------------------------------------------------------------------------------
 
+int16_t frmMutant::rhythmSwing() const {
+    LayerAccess& layers = Host_.Layers();
+    std::vector<clsTrack*> tracks;
+    for (int layer = 1; layer <= layers.LayerCount(); ++layer) tracks.push_back(&layers.Strip(layer).Track());
+    return RhythmSwing(tracks, Host_.Song().TicksPerBeat());
+}
+
 clsTrack* frmMutant::selectedTrack() const {
     LayerAccess& layers = Host_.Layers();
     const int layer = layers.SelectedLayer();
@@ -400,7 +414,7 @@ void frmMutant::RemixNote() {
             if (!track) return;
             Review_.setAllBars(chkAllBars_->isChecked());
             Review_.setAllBeats(chkAllBeats_->isChecked());
-            Review_.setAllTicks(chkAllTicks_->isChecked());
+            Review_.setAllTicks(chkAllTicks_->isChecked(), Host_.Song().TicksPerBeat(), rhythmSwing());
             if (clsNoteInfo* note = Review_.RemixNote(*track)) markMutant(*note);
         },
         true, false);

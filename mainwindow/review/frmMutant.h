@@ -135,6 +135,8 @@ private:
     QWidget* buildHintPanel();
     // The selected layer and its layer number, or null when no layer is selected.
     clsTrack* selectedTrack() const;
+    // The rhythm's swing as its notes show it (the note under review left out).
+    int16_t rhythmSwing() const;
     // Sliders and check boxes from the working copy, raising no re-mix.
     void loadControls();
     // The working copy into the layer's mutant, out of the loop and back in.

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     void willOpen(const QString& path) { answers.push_back(path); }
     FileDialogAnswer GetOpenFile(const FileDialogRequest& request) override {
         requests.push_back(request);
+        if (onAsk) onAsk();
         FileDialogAnswer answer;
         if (!answers.empty()) {
             answer.path = answers.front();
@@ -34,6 +36,7 @@ public:
     void willSave(const QString& path, int filterIndex = 1) { saveAnswers.push_back({!path.isEmpty(), path, filterIndex}); }
     FileDialogAnswer GetSaveFile(const FileDialogRequest& request) override {
         requests.push_back(request);
+        if (onAsk) onAsk();
         FileDialogAnswer answer;
         if (!saveAnswers.empty()) {
             answer = saveAnswers.front();
@@ -45,6 +48,7 @@ public:
     void willChooseFolder(const QString& path) { folderAnswers.push_back(path); }
     FileDialogAnswer GetFolder(const FileDialogRequest& request) override {
         requests.push_back(request);
+        if (onAsk) onAsk();
         FileDialogAnswer answer;
         if (!folderAnswers.empty()) {
             answer.path = folderAnswers.front();
@@ -54,6 +58,8 @@ public:
         return answer;
     }
     std::deque<QString> folderAnswers;
+    // Runs while a dialog is open, as the user would see the program then.
+    std::function<void()> onAsk;
     std::deque<QString> answers;
     std::deque<FileDialogAnswer> saveAnswers;
     std::vector<FileDialogRequest> requests;
@@ -64,9 +70,12 @@ public:
     MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons, const std::string& title) override {
         texts.push_back(text);
         titles.push_back(title);
+        if (onAsk) onAsk();
         this->buttons.push_back(buttons);
         return buttons == MessageButtons::YesNoCancel ? answer : MessageAnswer::OK;
     }
+    // Runs while a message is shown.
+    std::function<void()> onAsk;
     MessageAnswer answer = MessageAnswer::Yes;
     std::vector<std::string> texts;
     std::vector<std::string> titles;

@@ -425,9 +425,10 @@ void SongLayoutTest::swingShowsTheRhythmsAndAppliesOnlyWhenChanged() {
     QCOMPARE(target.reset->ticks, int16_t(3));
     QVERIFY2(target.swingsSet.size() == 1, "no swing for 3 ticks a beat");
 
+    // A new rhythm of 4 ticks a beat takes a swing for its first notes.
     frmSongLayout fresh(target);
     fresh.PrepareForNewRhythm();
-    QVERIFY(!fresh.spnSwing()->isEnabled());
+    QVERIFY(fresh.spnSwing()->isEnabled());
 }
 
 // In the font in use every label shows its whole text, each detail field starts right of

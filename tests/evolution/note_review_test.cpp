@@ -97,6 +97,30 @@ TEST_F(Review, EveryChangeUndoneGivesTheLoopBackBitForBit) {
     EXPECT_EQ(masterLoop(), base);
 }
 
+// Ticking "every tick" in a swinging rhythm swings the new repeats on the off-ticks and leaves
+// the note's own place as it sounded; unticking gives that place its feel back.
+TEST(ReviewRepeats, EveryTickKeepsTheSwingOfEachPlace) {
+    struct Case {
+        int16_t tick, ticksPerBeat;
+        float feel, everyTickFeel;
+        int16_t repeatSwing;
+    } cases[] = {{2, 4, 0.3f, 0.0f, 30}, {1, 4, 0.0f, 0.0f, 30}, {3, 4, -0.1f, -0.1f, 30}, {2, 3, 0.3f, 0.3f, 0}};
+    for (const Case& c : cases) {
+        NoteReview review;
+        clsNoteInfo note;
+        note.setTick(c.tick);
+        note.setNormPos(c.feel);
+        review.SetNote(note);
+        review.setAllTicks(true, c.ticksPerBeat, 30);
+        EXPECT_TRUE(review.Values().AllTicks);
+        EXPECT_EQ(review.Values().NormPos, c.everyTickFeel) << c.tick << "/" << c.ticksPerBeat;
+        EXPECT_EQ(review.Values().RepeatSwing, c.repeatSwing) << c.tick << "/" << c.ticksPerBeat;
+        review.setAllTicks(false, c.ticksPerBeat, 30);
+        EXPECT_EQ(review.Values().NormPos, c.feel) << c.tick << "/" << c.ticksPerBeat;
+        EXPECT_EQ(review.Values().RepeatSwing, 0);
+    }
+}
+
 TEST_F(Review, KeptNoteIsOrdinaryAndStaysInTheLoop) {
     clsNoteInfo& note = propose(proposal);
     const std::vector<int32_t> proposed = masterLoop();

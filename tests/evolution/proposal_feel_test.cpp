@@ -31,19 +31,26 @@ TEST(ProposalFeel, WithoutHumanisingTheDrawsAreThoseOfTheProposalAlone) {
     EXPECT_EQ(random.next(), twin.next()) << "not one draw more";
 }
 
+// A proposal repeating every tick keeps its own place and swings its off-tick repeats.
 TEST(ProposalFeel, OffTicksOfASwingingRhythmTakeTheSwing) {
     struct Case {
         int16_t ticksPerBeat, tick, swing;
+        bool allTicks;
         float feel;
-    } cases[] = {{4, 1, 33, 0.0f},  {4, 2, 33, 0.33f}, {4, 3, 33, 0.0f}, {4, 4, 33, 0.33f},
-                 {4, 4, 50, 0.5f},  {4, 2, 0, 0.0f},   {3, 2, 33, 0.0f}, {3, 3, 33, 0.0f}};
+        int16_t repeatSwing;
+    } cases[] = {{4, 1, 33, false, 0.0f, 0}, {4, 2, 33, false, 0.33f, 0}, {4, 3, 33, false, 0.0f, 0},
+                 {4, 4, 33, false, 0.33f, 0}, {4, 4, 50, false, 0.5f, 0},  {4, 2, 0, false, 0.0f, 0},
+                 {3, 2, 33, false, 0.0f, 0},  {3, 3, 33, false, 0.0f, 0},  {4, 1, 33, true, 0.0f, 33},
+                 {4, 2, 33, true, 0.0f, 33},  {3, 2, 33, true, 0.0f, 0}};
     RandomSource random(1);
     for (const Case& c : cases) {
         Proposal p;
         p.Tick = c.tick;
+        p.AllTicks = c.allTicks;
         p.NormPos = 0.2f;  // whatever the proposer said, the swing decides
         GiveProposalFeel(p, c.ticksPerBeat, c.swing, false, random);
         EXPECT_EQ(p.NormPos, c.feel) << c.ticksPerBeat << " ticks, tick " << c.tick << ", swing " << c.swing;
+        EXPECT_EQ(p.RepeatSwing, c.repeatSwing) << c.ticksPerBeat << " ticks, every tick " << c.allTicks;
     }
 }
 
@@ -58,14 +65,16 @@ TEST(ProposalFeel, HumanisingDrawsFeelThenVolumeAfterTheProposal) {
         const Proposal before = p;
         GiveProposalFeel(p, 4, 25, true, random);
         const double r1 = referenceDraw(twister), r2 = referenceDraw(twister);
-        const double swing = before.Tick % 2 == 0 ? double(0.25f) : 0.0;
+        const double swing = before.Tick % 2 == 0 && !before.AllTicks ? double(0.25f) : 0.0;
         ASSERT_EQ(p.NormPos, float(swing + (2.0 * r1 - 1.0) * 0.06)) << i;
         ASSERT_EQ(p.Volume, float(double(before.Volume) * (1.0 + (2.0 * r2 - 1.0) * 0.08))) << i;
         ASSERT_LE(std::fabs(double(p.NormPos) - swing), 0.06 + 1e-7);
         ASSERT_LE(std::fabs(double(p.Volume) / double(before.Volume) - 1.0), 0.08 + 1e-6);
+        ASSERT_EQ(p.RepeatSwing, before.AllTicks ? 25 : 0) << i;
         // Everything else is the proposal's.
         p.NormPos = before.NormPos;
         p.Volume = before.Volume;
+        p.RepeatSwing = before.RepeatSwing;
         ASSERT_EQ(p, before);
     }
 }

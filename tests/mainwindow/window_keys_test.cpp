@@ -120,6 +120,51 @@ private slots:
         QVERIFY(w.messages.texts.empty());
     }
 
+    // A loop grows from the keyboard: Up and Down select the heard layers (skipping a muted
+    // one), M mutes and S solos the selected layer, P proposes on it; the Layer menu shows
+    // each key and its items do what the keys do.
+    void layersFromTheKeyboard() {
+        WindowUnderTest w;
+        w->show();
+        auto& panel = dynamic_cast<LayerPanel&>(w->Layers());
+        for (const char* key : {"KICK1", "SNARE1", "CHHAT1"})
+            panel.SoundSelect1_ClickSelect(int16_t(panel.TCUpperBound()), key, key, true);
+        LayerAccess& layers = w->Layers();
+        QCOMPARE(layers.LayerCount(), 3);
+        layers.SelectLayer(1);
+        const auto press = [&](Qt::Key key) { QTest::keyClick(w->picLayout, key); };
+
+        press(Qt::Key_Down);
+        QCOMPARE(layers.SelectedLayer(), 2);
+        press(Qt::Key_M);
+        QVERIFY(layers.Strip(2).Muted());
+        QCOMPARE(layers.SelectedLayer(), 1);
+        press(Qt::Key_Down);
+        QCOMPARE(layers.SelectedLayer(), 3);
+        press(Qt::Key_Down);
+        QCOMPARE(layers.SelectedLayer(), 3);
+        w->mnuLayerAbove->trigger();
+        QCOMPARE(layers.SelectedLayer(), 1);
+
+        press(Qt::Key_S);
+        QVERIFY(!layers.Strip(1).Muted());
+        QVERIFY(layers.Strip(2).Muted() && layers.Strip(3).Muted());
+        QCOMPARE(layers.SelectedLayer(), 1);
+
+        press(Qt::Key_P);
+        QVERIFY(w->Mutant().isVisible());
+        QVERIFY(layers.Strip(1).Track().MutantNote() != nullptr);
+        QTest::keyClick(w->Mutant().cmdKeepNote(), Qt::Key_Return);
+        QCOMPARE(layers.Strip(1).Track().NoteCount(), int16_t(1));
+
+        // With Ctrl held a letter is no layer command.
+        QTest::keyClick(w->picLayout, Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(!layers.Strip(1).Muted());
+        for (QAction* item : {w->mnuProposeNote, w->mnuLayerAbove, w->mnuLayerBelow, w->mnuMuteLayer, w->mnuSoloLayer})
+            QVERIFY2(item->text().contains(QLatin1Char('\t')), qPrintable(item->text()));
+        QVERIFY(w.messages.texts.empty());
+    }
+
     // F1 opens the help, from the main window and from the review window.
     void f1OpensTheHelp() {
         WindowUnderTest w;

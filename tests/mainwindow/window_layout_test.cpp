@@ -5,7 +5,12 @@
 // bar, scroll range of the layer strips and the arrow keys on it. Run at 100 % and, through
 // QT_SCALE_FACTOR, at 200 %: the layout in logical pixels is the same at both.
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -15,10 +20,12 @@
 #include "FileCommands.h"
 #include "LoopDisplay.h"
 #include "RhythmPropertiesTarget.h"
+#include "SampleDocuments.h"
 #include "StatusBar.h"
 #include "TrackController.h"
 #include "Twips.h"
 #include "WindowFixture.h"
+#include "frmMutant.h"
 
 using namespace tabulon;
 using namespace tabulon::testing;
@@ -189,6 +196,60 @@ private slots:
         QCOMPARE(w->picLayout->width(), width);
         w->setWindowState(Qt::WindowNoState);
         QVERIFY(waitFor([&] { return w->picLayout->width() == w->centralWidget()->width() - 2 * px(60); }));
+    }
+
+    // The review window's layer number sits below its box's title, whole.
+    void reviewLayerNumberInsideItsBox() {
+        WindowUnderTest w;
+        w->show();
+        frmMutant& review = w->Mutant();
+        review.SetStructure(1, 4, 4, 7, true);
+        review.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&review));
+        const QGroupBox* box = review.fraLayer();
+        const QLabel* number = review.lblLayer();
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = box->alignment();
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        QVERIFY(number->isVisible());
+        QVERIFY2(!number->geometry().intersects(title), "the number overlaps the title");
+        QVERIFY(box->rect().contains(number->geometry()));
+        QVERIFY(number->height() >= number->fontMetrics().height());
+    }
+
+    // The first window, without a stored size, shows every layer of the document it opens,
+    // as far as the screen allows.
+    void firstWindowShowsEveryLayer() {
+        {
+            QSettings settings(QStringLiteral("Tabulonia"), QStringLiteral("Tabulonia"));
+            settings.remove(QStringLiteral("MainForm"));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seven.tbn");
+        {
+            TestRhythm rhythm(1, 4, 4, 120);
+            for (const char* key : {"KICK1", "KICK3", "SNARE1", "CHHAT1", "OHHAT1", "CONGHI1", "CLAP2"})
+                rhythm.addBuiltin(key);
+            rhythm.save(path.toStdString());
+        }
+        WindowUnderTest w(path);
+        QCOMPARE(w->Layers().LayerCount(), 7);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const QRect area = w->screen()->availableGeometry();
+        // Wider than a small screen only as far as the smallest window needs.
+        const QRect frame = w->frameGeometry();
+        QVERIFY(frame.top() >= area.top() && frame.bottom() <= area.bottom());
+        QVERIFY(frame.width() <= std::max(area.width(), w->minimumWidth() + (frame.width() - w->width())));
+        QVERIFY2(rowsOf(*w) >= 8 || frame.height() >= area.height() - px(375),
+                 qPrintable(QStringLiteral("%1 rows in a window of %2 on %3")
+                                .arg(rowsOf(*w))
+                                .arg(w->frameGeometry().height())
+                                .arg(area.height())));
     }
 
     // At any scale the window is drawn with the screen's own pixels: a 200 % screen gets a

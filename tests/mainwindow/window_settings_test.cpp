@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!later->mnuShowTips->isChecked());
     }
 
-    void cancelledCloseKeepsTheWindowOpenAndStopped() {
+    void cancelledCloseKeepsTheWindowOpenAndPlaying() {
         WindowUnderTest w;
         w->show();
         w->setFileSaved(false);
@@ -163,8 +163,7 @@ private slots:
         QVERIFY(closedOthers);
         QVERIFY(!review->isVisible());  // stays closed although closing was cancelled
         QVERIFY(w->isVisible());
-        QVERIFY(!w->bMasterPlaying());
-        QVERIFY(w->PosDisplay1().PlayMarks().empty());
+        QVERIFY(w->bMasterPlaying());  // the loop played on under the question
         QVERIFY(!store().contains("MainForm/Width"));  // nothing saved
     }
 

@@ -87,7 +87,10 @@ private slots:
         WindowUnderTest w;
         QStringList bar;
         for (QAction* action : w->menuBar()->actions()) bar << action->text();
-        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Options", "&Help"}));
+        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Layer", "&Options", "&Help"}));
+        QCOMPARE(captionsOf(w->mnuLayer), (QStringList{"&Propose Note\tP", "-", "Select Layer &Above\tUp",
+                                                       "Select Layer &Below\tDown", "-", "&Mute Layer\tM",
+                                                       "&Solo Layer\tS"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "Cop&y Loop as File", "Export &Layers...", "-",
                                                       "Rhythm &Properties", "-", "E&xit"}));

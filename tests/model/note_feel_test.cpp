@@ -217,5 +217,82 @@ TEST_F(Hihat, RhythmSwingIsTheMostCommonOffTickFeel) {
     EXPECT_EQ(ApplySwing(track, 3, 20), 0) << "three ticks a beat do not swing";
 }
 
+// Sixteenth hats as one note repeating on every tick of every beat: the swing goes to its
+// off-tick repeats, the rhythm reports it, and taking it away leaves the note as it was.
+TEST_F(FeelLayer, SwingMovesTheOffTickRepeatsOfANoteRepeatingEveryTick) {
+    song.SetStructure(1, 4, 4, 120);
+    clsNoteInfo& hats = track.AddNoteByPos(1, 1, 1, 0.5f, 0.0f, 1.0f, true, false, true, true, 0);
+    std::vector<clsTrack*> layers{&track};
+    EXPECT_FALSE(NotesShowSwing(layers, 3));
+    EXPECT_TRUE(NotesShowSwing(layers, 4));
+    EXPECT_EQ(SwingChanges(track, 4, 33), 1);
+    EXPECT_EQ(ApplySwing(track, 4, 33), 1);
+    EXPECT_EQ(SwingChanges(track, 4, 33), 0);
+    EXPECT_EQ(RhythmSwing(layers, 4), 33);
+    EXPECT_EQ(hats.NormPos(), 0.0f);
+    EXPECT_EQ(hats.RepeatSwing(), 33);
+
+    std::vector<int32_t> frames;
+    for (int16_t beat = 1; beat <= 4; ++beat)
+        for (int16_t tick = 1; tick <= 4; ++tick)
+            frames.push_back(song.GetAbsPos(1, beat, tick) + (tick % 2 == 0 ? 1819 : 0));
+    const std::vector<int32_t> swung = masterLoop();
+    EXPECT_EQ(swung, reference(hats, frames));
+
+    // The loop takes the note out exactly as it went in, and straight hats sound again.
+    song.SetStructure(1, 4, 4, 120);
+    track.RepasteApplied(false);
+    EXPECT_EQ(ApplySwing(track, 4, 0), 1);
+    EXPECT_EQ(RhythmSwing(layers, 4), 0);
+    for (int16_t i = 0; i < 16; ++i) frames[size_t(i)] = song.GetAbsPos(1, int16_t(i / 4 + 1), int16_t(i % 4 + 1));
+    EXPECT_EQ(masterLoop(), reference(hats, frames));
+}
+
+// A note's own feel moves every place it sounds at; the repeats' swing adds to it on the
+// off-ticks alone, and only for a note that repeats every tick.
+TEST(NoteFeel, PositionFeelAddsTheRepeatSwingOnOffTicks) {
+    clsNoteInfo note;
+    note.setTick(1);
+    note.setNormPos(-0.1f);
+    note.setRepeatSwing(30);
+    // The sum in double precision, rounded to single precision once.
+    const float swung = float(double(-0.1f) + double(0.3f));
+    struct Case {
+        bool allTicks;
+        int16_t tick, ticksPerBeat;
+        float feel;
+    } cases[] = {{false, 2, 4, -0.1f}, {true, 1, 4, -0.1f}, {true, 2, 4, swung},
+                 {true, 4, 4, swung},  {true, 2, 3, -0.1f}};
+    for (const Case& c : cases) {
+        note.setAllTicks(c.allTicks);
+        EXPECT_EQ(positionFeel(note, GridPosition{1, 1, c.tick}, c.ticksPerBeat), c.feel)
+            << c.allTicks << " " << c.tick << "/" << c.ticksPerBeat;
+    }
+    note.setNormPos(0.4f);
+    EXPECT_EQ(positionFeel(note, GridPosition{1, 1, 2}, 4), 0.5f) << "kept within half a tick";
+}
+
+// The repeats' swing lives in the note record's first reserved word: read back as written,
+// and a word no version writes (outside 0..50) is no swing but goes back to the file as read.
+TEST(NoteFeelRecord, RepeatSwingIsTheFirstReservedWord) {
+    for (int32_t word : {0, 25, 50, 51, -3, 0x7FFFFFFF}) {
+        test::TempPath in("swing-in"), out("swing-out");
+        std::vector<uint8_t> record = recordWithNormPos(0);
+        std::memcpy(record.data() + 7, &word, 4);
+        test::writeFile(in.str(), record);
+        clsNoteInfo note;
+        {
+            RhythmFile file(in.str(), RhythmFile::Mode::Read);
+            note.OpenObject(file);
+        }
+        EXPECT_EQ(note.RepeatSwing(), word >= 0 && word <= 50 ? word : 0) << word;
+        {
+            RhythmFile file(out.str(), RhythmFile::Mode::Write);
+            note.SaveObject(file);
+        }
+        EXPECT_EQ(test::readFile(out.str()), record) << word;
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -204,6 +204,47 @@ private slots:
         QCOMPARE(shown, 33);
         QCOMPARE(masterLoop(), straight);
     }
+
+    // Hats repeating every tick swing on their off-tick repeats, and the dialog shows it.
+    void swingHatsRepeatingEveryTick() {
+        DocumentHostDouble host;
+        FileCommands files(host);
+        files.NewFileOnStart();
+        host.addBuiltin("CHHAT1");
+        clsTrack& hihat = host.docLayers.Strip(1).Track();
+        clsNoteInfo& hats = hihat.AddNoteByPos(1, 1, 1, 0.5f, 0.0f, 1.0f, true, false, true, true, 0);
+        const std::vector<int32_t> straight = masterLoop();
+        PropertiesCommand properties(host, files);
+
+        int shown = -1;
+        whenDialogShows([&](frmSongLayout& dialog) { typeSwing(dialog, "30"); });
+        properties.PropertiesCommandClick();
+        QCOMPARE(hats.RepeatSwing(), int16_t(30));
+        QVERIFY(masterLoop() != straight);
+        whenDialogShows([&](frmSongLayout& dialog) { shown = dialog.spnSwing()->value(); });
+        properties.PropertiesCommandClick();
+        QCOMPARE(shown, 30);
+    }
+
+    // A new rhythm of 4 ticks a beat takes a swing, which its first notes get.
+    void newRhythmWithSwing() {
+        DocumentHostDouble host;
+        FileCommands files(host);
+        files.NewFileOnStart();
+        PropertiesCommand properties(host, files);
+        bool offered = false;
+        whenDialogShows([&](frmSongLayout& dialog) {
+            offered = dialog.spnSwing()->isEnabled();
+            typeSwing(dialog, "25");
+        });
+        properties.NewCommand();
+        QVERIFY(offered);
+        QCOMPARE(files.Swing(), int16_t(25));
+        int shown = -1;
+        whenDialogShows([&](frmSongLayout& dialog) { shown = dialog.spnSwing()->value(); });
+        properties.PropertiesCommandClick();
+        QCOMPARE(shown, 25);
+    }
 };
 
 QTEST_MAIN(PropertiesCommandTest)

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(asked.folder, QString());  // nothing remembered: the dialog's own default
         QVERIFY(!lastExported().isValid());
         QVERIFY(host.playing);
-        QCOMPARE(host.starts, 2);
+        QCOMPARE(host.starts, 1);  // the loop played on under the dialog
 
         document = "/home/me/my.beat.tbn";
         host.answered.willSave(QString());

@@ -287,7 +287,7 @@ private slots:
         QVERIFY(u.w->bFileSaved());
     }
 
-    // The Edit menu sits between File and Options and names the step it undoes or redoes,
+    // The Edit menu sits between File and Layer and names the step it undoes or redoes,
     // greyed when there is none; the keys are Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y.
     void editMenuNamesTheStep() {
         UndoWindow u;
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(u.w.window.get()));
         const QList<QAction*> menus = u.w->menuBar()->actions();
         QCOMPARE(menus.at(1)->text(), QString("&Edit"));
-        QCOMPARE(menus.at(2)->text(), QString("&Options"));
+        QCOMPARE(menus.at(2)->text(), QString("&Layer"));
         QVERIFY(!u.w->mnuUndo->isEnabled());
         QCOMPARE(u.w->mnuUndo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(u.w->mnuRedo->shortcuts(),

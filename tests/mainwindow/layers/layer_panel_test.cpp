@@ -215,6 +215,7 @@ private slots:
         f.host.takeLog();
         QSignalSpy heard(&kick, &TrackController::PlayClick);
         const int reviewsSettled = f.host.dealWithMeCalls;
+        const int rebuilds = f.host.reverbRebuilds;
 
         f.choose(kick, "Snare 3");
 
@@ -223,10 +224,11 @@ private slots:
         QCOMPARE(kick.TrackName(), QString("Snare 3"));
         QCOMPARE(kick.NoteCount(), int16_t(2));
         QVERIFY(kick.Track().IsAdded());
-        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.size(), 0);  // the playing loop sounds the new instrument; no audition
+        QVERIFY(f.host.playing);
         QCOMPARE(f.panel->LayerCount(), 2);
         QCOMPARE(f.panel->TCCount(), 4);
-        QVERIFY(f.host.ReverbMonitor().MasterChanged());
+        QVERIFY(f.host.reverbRebuilds > rebuilds);  // the restarted loop's reverb follows
         const std::vector<int32_t> changed = masterLoop();
         f.panel->RemoveAllLayers(true);
         QVERIFY(changed == loopBuiltFrom({{"SNARE4", kNotesA}, {"CLAP2", kNotesB}}));

@@ -47,7 +47,8 @@ void collectCaptions(const QMenu* menu, QStringList& captions) {
     for (const QAction* action : menu->actions()) {
         if (action->isSeparator()) continue;
         if (action->menu()) collectCaptions(action->menu(), captions);
-        QString caption = action->text().remove(QLatin1Char('&'));
+        // The key after a tab shows in the shortcut column.
+        QString caption = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
         while (caption.endsWith(QLatin1Char('.'))) caption.chop(1);
         captions << caption.trimmed();
     }
