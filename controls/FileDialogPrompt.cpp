@@ -77,4 +77,18 @@ FileDialogAnswer QtFileDialogPrompt::GetSaveFile(const FileDialogRequest& reques
     return run(parent_, request, QFileDialog::AcceptSave);
 }
 
+FileDialogAnswer QtFileDialogPrompt::GetFolder(const FileDialogRequest& request) {
+    NameOnlyIconProvider icons;
+    QFileDialog dialog(parent_, request.title, StartingFolder(request.folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&icons);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    FileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.accepted = true;
+    answer.path = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    return answer;
+}
+
 }  // namespace tabulon

@@ -37,6 +37,9 @@ public:
     // Open: the chosen file must exist. Save: overwriting an existing file is confirmed first.
     virtual FileDialogAnswer GetOpenFile(const FileDialogRequest& request) = 0;
     virtual FileDialogAnswer GetSaveFile(const FileDialogRequest& request) = 0;
+    // A folder (existing, or made in the dialog); the filter and file name are not used.
+    // A prompt without folders cancels.
+    virtual FileDialogAnswer GetFolder(const FileDialogRequest&) { return {}; }
 };
 
 // The folder a dialog starts in: requested when that folder exists, else musicFolder when
@@ -54,6 +57,7 @@ public:
     explicit QtFileDialogPrompt(QWidget* parent) : parent_(parent) {}
     FileDialogAnswer GetOpenFile(const FileDialogRequest& request) override;
     FileDialogAnswer GetSaveFile(const FileDialogRequest& request) override;
+    FileDialogAnswer GetFolder(const FileDialogRequest& request) override;
 
 private:
     QWidget* parent_;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "EngineState.h"
+#include "ReverbTurns.h"
 #include "WavHeader.h"
 
 using mixcore::engine;
@@ -106,6 +107,34 @@ inline uint8_t* put_block(uint8_t* out, const int32_t* values) {
     }
 }
 
+// A value held inside the range of its sample size (16-bit signed, 8-bit offset by 128).
+template <int Bytes>
+inline int64_t held(int64_t value) {
+    constexpr int64_t low = Bytes == 2 ? -32768 : 0;
+    constexpr int64_t high = Bytes == 2 ? 32767 : 255;
+    return value < low ? low : (value > high ? high : value);
+}
+
+// What one render reads: the loop, its reverb and their weights, and the steady level's
+// limiter gains (one a loop frame; null when none limits). The mix writes values as they
+// come (its scale keeps them in range); a part at the mix's scale may go past full scale
+// where other parts cancel it in the mix, and is held at full scale instead.
+struct Source {
+    const int32_t* master;
+    const int32_t* reverb;
+    float reverb_amp;
+    float scale;
+    bool clamp;
+    const float* limiter;
+    bool fade = true;  // false: no loop-end fade, for a pass that another one follows
+};
+
+// The limiter gains the last set_scale worked out for the loop, null when none limits.
+const float* mix_limiter(const mixcore::EngineState& e) {
+    if (e.limiter_gains.empty() || e.limiter_gains.size() != size_t(e.loop_length / 2)) return nullptr;
+    return e.limiter_gains.data();
+}
+
 constexpr float kInverse441 = 0.0022675737f;  // the float nearest 1/441
 
 // The exported values of one loop frame. Every product and sum is formed in extended
@@ -190,12 +219,13 @@ bool block_values(const int32_t* __restrict m, const int32_t* __restrict r,
 template <int Channels, int Bytes>
 class Renderer {
 public:
-    explicit Renderer(const ExportPlan& plan) : plan_(plan) {
-        const auto& e = engine();
-        master_ = e.master_buffer.get();
-        reverb_ = e.reverb_buffer.get();
-        const float amp = e.reverb_amp;
-        const double s = Bytes == 2 ? double(e.output_scale) : double(e.output_scale) * 0.00390625;
+    Renderer(const ExportPlan& plan, const Source& source) : plan_(plan) {
+        master_ = source.master;
+        reverb_ = source.reverb;
+        clamp_ = source.clamp;
+        fade_ = source.fade;
+        const float amp = source.reverb_amp;
+        const double s = Bytes == 2 ? double(source.scale) : double(source.scale) * 0.00390625;
         const double offset = Bytes == 2 ? 0.0 : 128.0;
         extended_ = {amp, s, offset};
         fast_ = {amp, s, offset};
@@ -203,15 +233,14 @@ public:
         const double k = 4294967296.0 * (1.0 + std::fabs(double(amp))) * (1.0 + 1.0000001 * s) + 256.0;
         tolerance_ = k * 0x1p-48;
         // With the steady level's limiter every frame takes the extended path, times its gain.
-        if (e.limiter_gains.size() == size_t(e.loop_length / 2) && !e.limiter_gains.empty())
-            limiter_ = e.limiter_gains.data();
+        limiter_ = source.limiter;
         fast_usable_ = std::isfinite(amp) && std::isfinite(s) && tolerance_ < 0.25 && limiter_ == nullptr;
     }
 
     void render(uint8_t* out) const {
         if (master_ == nullptr || reverb_ == nullptr) return;
         const int64_t tail_start =
-            engine().seamless ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
+            engine().seamless || !fade_ ? plan_.frames : std::max<int64_t>(0, plan_.frames - kTailFrames);
         int64_t j = 0;
         if constexpr (Channels == 2) {
             if (fast_usable_ && plan_.step == 1) out = contiguous_body(out, tail_start, j);
@@ -233,6 +262,10 @@ private:
             extended_.template values<InTail>(m, r, InTail ? extended_.fade(j - tail_origin) : 1.0L,
                                               trunc, values,
                                               limiter_ ? (long double)limiter_[j * plan_.step] : 1.0L);
+        }
+        if (clamp_) {
+            values[0] = held<Bytes>(values[0]);
+            values[1] = held<Bytes>(values[1]);
         }
         out = put<Bytes>(out, values[0]);
         if constexpr (Channels == 2) out = put<Bytes>(out, values[1]);
@@ -259,6 +292,8 @@ private:
         for (; j + frames_per_block <= end; j += frames_per_block) {
             if (block_values(master_ + 2 * j, reverb_ + 2 * j, values, fast_.a, fast_.s,
                              fast_.offset, tolerance_)) {
+                if (clamp_)
+                    for (int32_t& v : values) v = int32_t(held<Bytes>(v));
                 out = put_block<Bytes>(out, values);
             } else {
                 for (int64_t f = j; f < j + frames_per_block; ++f) out = frame<false>(out, f, 0);
@@ -275,16 +310,18 @@ private:
     FrameMix<long double, ExtendedTruncate, Channels, Bytes> extended_{};
     FrameMix<double, CheckedTruncate, Channels, Bytes> fast_{};
     double tolerance_ = 0;
+    bool clamp_ = false;
+    bool fade_ = true;
     bool amp_is_zero_ = false;
     bool fast_usable_ = false;
     const float* limiter_ = nullptr;
 };
 
-void render(uint8_t* data, int16_t channels, int16_t bytes, const ExportPlan& plan) {
-    if (channels == 2 && bytes == 2) Renderer<2, 2>(plan).render(data);
-    else if (channels == 2) Renderer<2, 1>(plan).render(data);
-    else if (bytes == 2) Renderer<1, 2>(plan).render(data);
-    else Renderer<1, 1>(plan).render(data);
+void render(uint8_t* data, int16_t channels, int16_t bytes, const ExportPlan& plan, const Source& source) {
+    if (channels == 2 && bytes == 2) Renderer<2, 2>(plan, source).render(data);
+    else if (channels == 2) Renderer<2, 1>(plan, source).render(data);
+    else if (bytes == 2) Renderer<1, 2>(plan, source).render(data);
+    else Renderer<1, 1>(plan, source).render(data);
 }
 
 }  // namespace
@@ -311,7 +348,32 @@ void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
     const ExportPlan plan = ExportPlan::of(channels, sample_rate, bytes_per_sample);
     write_header(image, channels, sample_rate, bytes_per_sample, plan);
     set_scale();
-    if (plan.usable) render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan);
+    const auto& e = engine();
+    const Source mix{e.master_buffer.get(), e.reverb_buffer.get(), e.reverb_amp, e.output_scale, false,
+                     mix_limiter(e)};
+    if (plan.usable) render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, mix);
+}
+
+void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate, int16_t bytes_per_sample,
+                      int32_t part, float scale) {
+    if (image == nullptr) return;
+    const ExportPlan plan = ExportPlan::of(channels, sample_rate, bytes_per_sample);
+    write_header(image, channels, sample_rate, bytes_per_sample, plan);
+    auto& e = engine();
+    mixcore::settle_turns(e);
+    if (!plan.usable || e.master_buffer == nullptr || e.reverb_buffer == nullptr) return;
+    const bool fade = (part & MIXCORE_PART_NO_FADE) == 0;
+    if ((part & ~MIXCORE_PART_NO_FADE) == MIXCORE_PART_REVERB) {
+        // The reverb return over a silent loop, weighted as the mix weighs it.
+        const mixcore::LargeArray<int32_t> silence =
+            mixcore::large_zeroed<int32_t>(size_t(e.loop_length), mixcore::Pages::Ordinary);
+        if (silence == nullptr) return;
+        const Source reverb{silence.get(), e.reverb_buffer.get(), e.reverb_amp, scale, true, mix_limiter(e), fade};
+        render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, reverb);
+    } else {
+        const Source dry{e.master_buffer.get(), e.reverb_buffer.get(), 0.0f, scale, true, mix_limiter(e), fade};
+        render(image + mixcore::kWavHeaderBytes, channels, bytes_per_sample, plan, dry);
+    }
 }
 
 }  // extern "C"

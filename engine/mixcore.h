@@ -225,6 +225,19 @@ MIXCORE_API int32_t wavefile_output_size(int16_t channels, int32_t sample_rate,
  * unless the loop is seamless, into image (wavefile_output_size bytes). */
 MIXCORE_API void master_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
                                     int16_t bytes_per_sample);
+/* One part of the mix, for stems that add up to it: MIXCORE_PART_DRY the master loop without
+ * its reverb, MIXCORE_PART_REVERB the reverb return alone, weighted by reverb_amp. Rendered as
+ * master_to_wavefile renders the mix (same format, size and loop-end fade) but at the given
+ * output scale, normally the mix's (current_output_scale() after master_to_wavefile), times
+ * the steady level limiter's gains of the last set_scale (the mix's, so a part is limited
+ * exactly where the mix is), and with values past full scale held there. With
+ * MIXCORE_PART_NO_FADE added, a loop that is not seamless is not faded at its end either:
+ * the passes before the last of a longer file. */
+#define MIXCORE_PART_DRY 0
+#define MIXCORE_PART_REVERB 1
+#define MIXCORE_PART_NO_FADE 0x100
+MIXCORE_API void part_to_wavefile(uint8_t* image, int16_t channels, int32_t sample_rate,
+                                  int16_t bytes_per_sample, int32_t part, float scale);
 
 /* ---- JACK output ---------------------------------------------------------------------- */
 

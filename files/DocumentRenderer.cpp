@@ -4,11 +4,13 @@
 #include "DocumentRenderer.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "DocumentError.h"
 #include "DocumentReader.h"
 #include "FileReplacement.h"
+#include "LayerStems.h"
 #include "LevelReference.h"
 #include "LoopRecording.h"
 #include "MessagePrompt.h"
@@ -90,6 +92,39 @@ void refuseOutputForRender(const std::string& document, const std::string& outpu
     }
 }
 
+namespace {
+
+// A document opened for rendering as the program opens it, with the engine's loop mode
+// set for its tails and its level set meanwhile.
+struct RenderSession {
+    RenderSession(const std::string& document, LoopTails tails, bool steadyLevel, RenderWarning warn)
+        : mode(tails) {
+        // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume
+        // divisor and the largest WAV data an import may have come with the opening.
+        song.LoadMetronome();
+        song.setMetroVolume(0.075f);
+        reverb.setMasterChanged(true);
+        SetReverbPreset(reverb, 0);
+        opened = openDocumentAsProgram(document, song, warn);
+        // As the program after opening: the stored preset when the reverb is on, an empty
+        // reverb buffer otherwise.
+        SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
+        std::vector<const clsTrack*> heard;
+        for (const OpenedLayer& layer : opened.Layers)
+            if (!layer.Strip.Muted) heard.push_back(layer.Track.get());
+        level.emplace(steadyLevel ? steadyLevelReference(heard) : 0);
+    }
+
+    // Set before the notes go in: the mode decides where their tails are pasted.
+    LoopModeForRender mode;
+    clsSongStructure song;
+    clsReverbMonitor reverb;
+    OpenedDocument opened;
+    std::optional<LevelForRender> level;
+};
+
+}  // namespace
+
 void renderDocumentToWav(const std::string& document, const std::string& output, ExportQuality quality,
                          LoopTails tails, RenderWarning warn) {
     RenderOptions options;
@@ -101,33 +136,32 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
 void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
                          LoopTails tails, RenderWarning warn) {
     refuseOutputForRender(document, output);
-    // Set before the notes go in: the mode decides where their tails are pasted.
-    LoopModeForRender mode(tails);
-    // The program's start-up: clicks at 0.075, reverb preset 0 kept off; the volume divisor
-    // and the largest WAV data an import may have come with the opening.
-    clsSongStructure song;
-    song.LoadMetronome();
-    song.setMetroVolume(0.075f);
-    clsReverbMonitor reverb;
-    reverb.setMasterChanged(true);
-    SetReverbPreset(reverb, 0);
-    OpenedDocument opened = openDocumentAsProgram(document, song, warn);
-
-    // As the program after opening: the stored preset when the reverb is on, an empty
-    // reverb buffer otherwise. The record command rebuilds it (it is stale now), sets the
-    // reverb weight and the output scale, and writes the file.
-    SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
-    std::vector<const clsTrack*> heard;
-    for (const OpenedLayer& layer : opened.Layers)
-        if (!layer.Strip.Muted) heard.push_back(layer.Track.get());
-    LevelForRender level(options.steadyLevel ? steadyLevelReference(heard) : 0);
+    RenderSession session(document, tails, options.steadyLevel, warn);
+    // The record command rebuilds the reverb (it is stale now), sets the reverb weight and
+    // the output scale, and writes the file.
     NoProgress progress;
     try {
-        RecordLoop(output, options, reverb, song.UnitDelay(), progress);
+        RecordLoop(output, options, session.reverb, session.song.UnitDelay(), progress);
     } catch (const std::bad_alloc&) {
         throw RenderError(output, "not enough memory to write " + output);
     } catch (const std::exception& e) {
         throw RenderError(output, e.what());
+    }
+}
+
+std::vector<std::string> renderDocumentStems(const std::string& document, const std::string& folder,
+                                             bool steadyLevel, LoopTails tails, RenderWarning warn) {
+    const std::string refusal = stemFolderRefusal(folder);
+    if (!refusal.empty()) throw RenderError(folder, "stems need an empty or new folder");
+    RenderSession session(document, tails, steadyLevel, warn);
+    NoProgress progress;
+    if (session.reverb.MasterChanged()) session.reverb.UpdateReverb(progress, session.song.UnitDelay());
+    std::vector<LayerToSave> layers;
+    for (OpenedLayer& layer : session.opened.Layers) layers.push_back({layer.Track.get(), layer.Strip});
+    try {
+        return writeStems(folder, session.song, session.opened.Info, layers, session.opened.Options.ReverbOn);
+    } catch (const std::exception& e) {
+        throw RenderError(folder, e.what());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "DocumentContent.h"
 #include "WavExport.h"
@@ -52,5 +53,12 @@ void renderDocumentToWav(const std::string& document, const std::string& output,
 // overload above renders at the peak level.
 void renderDocumentToWav(const std::string& document, const std::string& output, const RenderOptions& options,
                          LoopTails tails, RenderWarning warn = nullptr);
+
+// Opens document as renderDocumentToWav does, at the steady level or the peak level, and
+// writes its stems in CD quality (LayerStems.h) into folder, which must be an empty or new
+// folder. Returns the names of the files written. Throws RenderError naming the folder, or
+// the document; nothing is left written then.
+std::vector<std::string> renderDocumentStems(const std::string& document, const std::string& folder,
+                                             bool steadyLevel, LoopTails tails, RenderWarning warn = nullptr);
 
 }  // namespace tabulon

@@ -42,6 +42,8 @@
 #include "SettingChanges.h"
 #include "frmMutant.h"
 #include "LayerPanel.h"
+#include "LoopDragCommands.h"
+#include "DragHandle.h"
 #include "PropertiesCommand.h"
 #include "RecordCommand.h"
 #include "ProposerChoice.h"
@@ -186,7 +188,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     // Read before any note is mixed: the engine's loop mode decides where tails go.
     SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
     mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
-    SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
+    mnuSteadyLevel = SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
     // The steady level's gain-reduction meter, shown while the limiter cuts.
     auto* lblLimiter = new QLabel(central);
     lblLimiter->setObjectName(QStringLiteral("lblLimiter"));
@@ -199,6 +201,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     wireWindowCommands();
     wireFileCommands();
     wireMidiExport();
+    wireLoopDrag();
     wireShellCommands();
     wireEvolution();
     wireProposerChoice();
@@ -831,6 +834,22 @@ void frmTabulon::wireFileCommands() {
 void frmTabulon::wireMidiExport() {
     MidiExport_ = std::make_unique<MidiExportCommand>(*this, [this] { return FileCommands_->CurrentFile(); });
     mnuExportMidi = MidiExport_->addMenuItem(*mnuFile, mnuRecord);
+}
+
+// ---- Taking the loop into other programs -----------------------------------------------
+
+// The drag handle in the tool row, a grip on every layer strip, "Copy Loop as File" and
+// "Export Layers..." under the MIDI export, "Drag Length" under the steady level option.
+void frmTabulon::wireLoopDrag() {
+    LoopDrag_ = std::make_unique<LoopDragCommands>(*this);
+    cmdDragLoop = LoopDrag_->makeHandle(centralWidget());
+    cmdDragLoop->setGeometry(rectTw(2760, 120, 375, 375));
+    LoopDrag_->addFileItems(*mnuFile, mnuExportMidi);
+    LoopDrag_->addDragLengthMenu(*mnuOptions, mnuSteadyLevel);
+    if (LayerPanel_ != nullptr)
+        LayerPanel_->setStripAddOn([this](TrackController& strip) {
+            LoopDrag_->makeGrip(strip)->setGeometry(rectTw(255, 0, 165, 300));
+        });
 }
 
 // ---- Guided proposals ------------------------------------------------------------------

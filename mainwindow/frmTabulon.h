@@ -36,6 +36,8 @@ namespace tabulon {
 
 class FileCommands;
 class LayerPanel;
+class LoopDragCommands;
+class DragHandle;
 class PropertiesCommand;
 class RecordCommand;
 class NoteEditMenu;
@@ -131,6 +133,8 @@ public:
     // "&Guided Proposals": the proposer the proposal commands use, uniform or guided.
     ProposerChoice& Proposers() { return *Proposers_; }
     MidiExportCommand& MidiExport() { return *MidiExport_; }
+    // The loop dragged out, "Copy Loop as File", "Export Layers..." and "Drag Length".
+    LoopDragCommands& LoopDrag() { return *LoopDrag_; }
 
     // ---- Note proposals, the note review window and the note list (wireEvolution) ----
     frmMutant& Mutant() { return *frmMutant_; }
@@ -179,6 +183,7 @@ public:
     QAction* mnuNoReverb = nullptr;
     std::array<QAction*, 3> mnuReverb{};
     QAction* mnuSeamlessLoop = nullptr;
+    QAction* mnuSteadyLevel = nullptr;
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
@@ -197,6 +202,7 @@ public:
     QToolButton* cmdRecord = nullptr;
     GroupCheck* ncbMetro = nullptr;
     GroupCheck* chkReverb = nullptr;
+    DragHandle* cmdDragLoop = nullptr;
     QFrame* linRule = nullptr;
 
     // Rhythm panel.
@@ -266,6 +272,7 @@ private:
     // New, Open, Save, Save As, record and rhythm properties: the document commands.
     void wireFileCommands();
     void wireMidiExport();
+    void wireLoopDrag();
     void wireProposerChoice();
     void wireShellCommands();
     void wireEvolution();
@@ -341,6 +348,7 @@ private:
     std::unique_ptr<RecordCommand> RecordCommand_;
     std::unique_ptr<PropertiesCommand> PropertiesCommand_;
     std::unique_ptr<MidiExportCommand> MidiExport_;
+    std::unique_ptr<LoopDragCommands> LoopDrag_;
     std::unique_ptr<ProposerChoice> Proposers_;
     std::unique_ptr<SeamlessLoopOption> SeamlessLoop_;
     std::unique_ptr<HumaniseOption> Humanise_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "MixFactors.h"
 #include "mixcore.h"
 
 namespace tabulon {
@@ -26,6 +27,23 @@ ExportImage renderExportImage(ExportQuality quality) {
     // Without a loop there is nothing to render (the engine needs at least one beat).
     if (size > 44) master_to_wavefile(image.data(), f.channels, f.sampleRate, f.bytesPerSample);
     return image;
+}
+
+ExportImage renderPartImage(ExportQuality quality, MixPart part, float scale, bool fade) {
+    ExportFormat f = exportFormatOf(quality);
+    int32_t size = wavefile_output_size(f.channels, f.sampleRate, f.bytesPerSample);
+    ExportImage image(size > 0 ? std::size_t(size) : 0);
+    if (size > 44)
+        part_to_wavefile(image.data(), f.channels, f.sampleRate, f.bytesPerSample,
+                         (part == MixPart::Reverb ? MIXCORE_PART_REVERB : MIXCORE_PART_DRY) |
+                             (fade ? 0 : MIXCORE_PART_NO_FADE),
+                         scale);
+    return image;
+}
+
+float mixOutputScale() {
+    set_scale();
+    return current_output_scale();
 }
 
 std::vector<uint8_t> renderExport(ExportQuality quality) {

@@ -54,4 +54,18 @@ ExportImage renderExportImage(ExportQuality quality);
 // The same image as a vector.
 std::vector<uint8_t> renderExport(ExportQuality quality);
 
+// Which part of the mix renderPartImage renders: the loop without its reverb, or the
+// reverb return alone.
+enum class MixPart { Dry, Reverb };
+
+// One part of the engine's loop as it is now, at output scale `scale` (the mix's, from
+// mixOutputScale(), so that the parts add up to the mix) and with the mix's limiter gains,
+// in an image of exportSize bytes. Without fade a loop that is not seamless keeps its end
+// unfaded, as the passes before the last of a longer file do.
+ExportImage renderPartImage(ExportQuality quality, MixPart part, float scale, bool fade = true);
+
+// The output scale (and the steady level's limiter) of the mix worked out for the engine's
+// loop as it is now, as renderExportImage works them out; returns the scale.
+float mixOutputScale();
+
 }  // namespace tabulon

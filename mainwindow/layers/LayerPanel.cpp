@@ -253,8 +253,15 @@ TrackController& LayerPanel::AddLayerStrip(bool AddToLayers) {
     if (AddToLayers) TrackControls_.push_back(index);
     attachLayer(*strip);
     connectStrip(*strip, index);
+    if (stripAddOn_) stripAddOn_(*strip);
     LayoutLayerStrips();
     return *strip;
+}
+
+void LayerPanel::setStripAddOn(std::function<void(TrackController&)> addOn) {
+    stripAddOn_ = std::move(addOn);
+    for (const QPointer<TrackController>& strip : TC_)
+        if (strip && stripAddOn_) stripAddOn_(*strip);
 }
 
 void LayerPanel::attachLayer(TrackController& strip) {

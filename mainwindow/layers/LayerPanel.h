@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -60,6 +61,9 @@ struct LayerPanelControls {
 class LayerPanel : public QObject, public LayerAccess {
     Q_OBJECT
 public:
+    // Runs addOn on every strip the panel has and makes from now on (the window gives each
+    // a drag grip this way).
+    void setStripAddOn(std::function<void(TrackController&)> addOn);
     static constexpr int kStripHeight = 375;  // twips
 
     LayerPanel(WindowHost& host, const LayerPanelControls& controls, QObject* parent = nullptr);
@@ -172,6 +176,7 @@ signals:
     void StripsLaidOut();
 
 private:
+    std::function<void(TrackController&)> stripAddOn_;
     void LayoutLayerStrips();
     TrackController& AddLayerStrip(bool AddToLayers);
     void attachLayer(TrackController& strip);

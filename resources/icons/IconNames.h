@@ -16,6 +16,8 @@ inline constexpr const char* Save = ":/icons/save.svg";
 inline constexpr const char* Record = ":/icons/record.svg";
 inline constexpr const char* Metro = ":/icons/metro.svg";
 inline constexpr const char* Reverb = ":/icons/reverb.svg";
+// The handle the loop is dragged out of the window by.
+inline constexpr const char* DragLoop = ":/icons/drag-loop.svg";
 
 // Rhythm panel.
 inline constexpr const char* Play = ":/icons/play.svg";
@@ -32,6 +34,8 @@ inline constexpr const char* AddNote = ":/icons/add-note.svg";
 inline constexpr const char* Listen = ":/icons/listen.svg";
 inline constexpr const char* ChooseInstrument = ":/icons/choose-instrument.svg";
 inline constexpr const char* EditNotes = ":/icons/edit-notes.svg";
+// The grip a layer is dragged out of the window by.
+inline constexpr const char* Grip = ":/icons/grip.svg";
 
 // Hint panels: an arrow pointing left, and one pointing up.
 inline constexpr const char* Pointer = ":/icons/pointer.svg";
@@ -50,6 +54,6 @@ inline constexpr const char* All[] = {New,     Open,       Save,      Record,   
                                       Reverb,  Play,       Stop,      Properties, MuteAll,
                                       AllOn,   AddRandom,  AddNote,   Listen,    ChooseInstrument,
                                       EditNotes, Pointer,  PointerUp, Keep,      Delete,
-                                      NoteMuted, Tabulon,  Quillfen};
+                                      NoteMuted, Tabulon,  Quillfen,  DragLoop,  Grip};
 
 }  // namespace tabulon::icons

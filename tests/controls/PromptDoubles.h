@@ -44,6 +44,20 @@ public:
         }
         return answer;
     }
+    // The next folder dialog picks path; an empty path cancels, as does no queued answer.
+    void willChooseFolder(const QString& path) { folderAnswers.push_back(path); }
+    FileDialogAnswer GetFolder(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        if (onAsk) onAsk();
+        FileDialogAnswer answer;
+        if (!folderAnswers.empty()) {
+            answer.path = folderAnswers.front();
+            folderAnswers.pop_front();
+            answer.accepted = !answer.path.isEmpty();
+        }
+        return answer;
+    }
+    std::deque<QString> folderAnswers;
     // Runs while a dialog is open, as the user would see the program then.
     std::function<void()> onAsk;
     std::deque<QString> answers;

@@ -184,6 +184,43 @@ TEST_F(MasterToWavefile, ReverbIsMixedByItsWeight) {
     EXPECT_EQ(sample16(image, 2 * 1999), 66);
 }
 
+// The parts of the mix at a scale of the caller's: the loop without its reverb, the reverb
+// alone by its weight; values past full scale are held there (a part may be louder than
+// the mix it belongs to), in both sample sizes, also in the fade.
+TEST_F(MasterToWavefile, PartsRenderAtTheGivenScaleAndHoldFullScale) {
+    constant_loop(2000, 0);
+    for (int32_t i = 0; i < 4000; ++i) {
+        engine().master_buffer[i] = i < 2000 ? 1000 : -1000;
+        engine().reverb_buffer[i] = 20000;
+    }
+    engine().reverb_amp = 0.5f;
+    auto part = [](int32_t which, float scale, int16_t bytes = 2) {
+        std::vector<uint8_t> image(size_t(wavefile_output_size(2, 44100, bytes)));
+        part_to_wavefile(image.data(), 2, 44100, bytes, which, scale);
+        return image;
+    };
+    const auto dry = part(MIXCORE_PART_DRY, 2.0f);
+    EXPECT_EQ(u32(dry, 40), 4u * 2000);
+    EXPECT_EQ(sample16(dry, 0), 2000);
+    EXPECT_EQ(sample16(dry, 2 * 1000 + 1), -2000);
+    const auto reverb = part(MIXCORE_PART_REVERB, 2.0f);
+    EXPECT_EQ(sample16(reverb, 0), 20000);
+    const auto held = part(MIXCORE_PART_DRY, 100.0f);
+    EXPECT_EQ(sample16(held, 0), 32767);
+    EXPECT_EQ(sample16(held, 2 * 1000 + 1), -32768);
+    EXPECT_EQ(part(MIXCORE_PART_REVERB, 100.0f, 1)[44], 255);
+    // The fade comes before the holding: the last frame is at 1/441 of the value; a pass
+    // that another follows is not faded.
+    EXPECT_EQ(sample16(held, 2 * 1999), int16_t(-1000 * 100.0f * 0.0022675737f));
+    EXPECT_EQ(sample16(part(MIXCORE_PART_DRY | MIXCORE_PART_NO_FADE, 2.0f), 2 * 1999), -2000);
+    // The steady level limiter's gains of the mix cut the parts where they cut the mix.
+    engine().limiter_gains.assign(2000, 1.0f);
+    engine().limiter_gains[0] = 0.5f;
+    EXPECT_EQ(sample16(part(MIXCORE_PART_DRY, 2.0f), 0), 1000);
+    EXPECT_EQ(sample16(part(MIXCORE_PART_REVERB, 2.0f), 2), 20000);
+    engine().limiter_gains.clear();
+}
+
 // A peak of 7549747 makes the scale exactly 2^-8. A mix of 2^22 - 2^-40 is held exactly
 // in extended precision but reads as 2^22 in double, which would truncate one step higher.
 TEST_F(MasterToWavefile, ExtendedPrecisionDecidesEachTruncation) {

@@ -92,9 +92,10 @@ private slots:
                                                        "Select Layer &Below\tDown", "-", "&Mute Layer\tM",
                                                        "&Solo Layer\tS"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
-                                                      "Export &MIDI...", "-", "Rhythm &Properties", "-", "E&xit"}));
+                                                      "Export &MIDI...", "Cop&y Loop as File", "Export &Layers...", "-",
+                                                      "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]",
-                                                         "Steady Le&vel [x]", "-",
+                                                         "Steady Le&vel [x]", "&Drag Length", "-",
                                                          "&Normal Notes", "&Single Notes", "&Guided Proposals [x]",
                                                          "&Humanise Proposals", "-", "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // tabulon-render: opens a rhythm document as the program does and exports one pass of
-// its loop as a WAV file (in the engine's formats or a studio format), or its notes as a MIDI file, without a window or a sound card.
+// its loop as a WAV file (in the engine's formats or a studio format), its notes as a MIDI
+// file, or its stems, without a window or a sound card.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ const char* const kUsage =
     "Usage: tabulon-render [--quality cd|low] [--tails wrap|cut] [--rate HZ] [--bits 16|24]\n"
     "                      [--passes N] [--level steady|peak] IN.tbn OUT.wav\n"
     "       tabulon-render --midi IN.tbn OUT.mid\n"
+    "       tabulon-render --stems DIR [--tails wrap|cut] [--level steady|peak] IN.tbn\n"
     "\n"
     "Opens the rhythm document IN.tbn as Tabulon opens it (beat clicks off, muted layers\n"
     "left out, the stored reverb preset when its reverb is on) and writes one pass of the\n"
@@ -51,6 +53,13 @@ const char* const kUsage =
     "  --midi          write the notes of one pass of the loop as a Standard MIDI File\n"
     "                  instead: one track per layer heard, built-in instruments on\n"
     "                  channel 10, ending exactly at the loop's end\n"
+    "  --stems DIR     write the loop taken apart into DIR, an empty or new folder:\n"
+    "                  \"NN Layer name.wav\" for each layer heard (without reverb),\n"
+    "                  \"Reverb.wav\" (the reverb alone, when it is on), \"Mix.wav\" (the\n"
+    "                  file OUT.wav would be, in CD quality) and \"Mix.mid\" (the --midi\n"
+    "                  file); all of one length, at the mix's scale and, at the steady\n"
+    "                  level, cut by the mix's limiter where it cuts the mix, so that the\n"
+    "                  stems added together give the mix\n"
     "  --help          show this text\n"
     "\n"
     "On an error nothing is written to the output, one line on standard error names the\n"
@@ -74,6 +83,8 @@ int main(int argc, char** argv) {
     tabulon::LoopTails tails = tabulon::LoopTails::Wrap;
     bool qualityGiven = false;
     bool midi = false;
+    bool stemsGiven = false;
+    std::string stemsFolder;
     std::vector<std::string> paths;
     bool optionsDone = false;
     // "--name value" or "--name=value".
@@ -100,6 +111,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--midi") {
             midi = true;
+        } else if (isOption(arg, "--stems")) {
+            stemsGiven = true;
+            if (!optionValue(arg, "--stems", i, stemsFolder) || stemsFolder.empty())
+                return usageError("--stems needs a folder");
         } else if (isOption(arg, "--quality")) {
             qualityGiven = true;
             std::string value;
@@ -140,11 +155,18 @@ int main(int argc, char** argv) {
         return usageError("--quality, --rate, --bits, --passes and --level are for WAV files, not with --midi");
     if (const std::string problem = tabulon::renderOptionsProblem(options); !problem.empty())
         return usageError(problem);
-    if (paths.size() != 2)
+    if (stemsGiven && midi) return usageError("--stems writes the MIDI file itself, not with --midi");
+    if (stemsGiven && (qualityGiven || studioGiven))
+        return usageError("--stems writes CD quality, without --quality, --rate, --bits or --passes");
+    if (stemsGiven && paths.size() != 1) return usageError("expected one path with --stems, IN.tbn");
+    if (!stemsGiven && paths.size() != 2)
         return usageError(midi ? "expected two paths, IN.tbn and OUT.mid" : "expected two paths, IN.tbn and OUT.wav");
 
     try {
-        if (midi)
+        if (stemsGiven) {
+            keep_rebuild_checkpoints(0);
+            tabulon::renderDocumentStems(paths[0], stemsFolder, options.steadyLevel, tails, warn);
+        } else if (midi)
             tabulon::exportDocumentMidi(paths[0], paths[1], warn);
         else {
             keep_rebuild_checkpoints(0);  // one build of the reverb and no edits after it
