@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationCanFail.h"
 #include "ModelErrors.h"
 #include "ModelTestSupport.h"
 #include "Numerics.h"
@@ -49,16 +50,8 @@ TEST(SongStructure, BeatAndLoopLengths) {
 }
 
 // A loop whose buffers the system cannot give is an error naming what was short, never an
-// engine left without buffers that plays and exports silence. The sanitizers' allocator
-// stops the program instead of failing an allocation, so the check runs without them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TABULON_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TABULON_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-#ifndef TABULON_SANITIZED_ALLOCATOR
+// engine left without buffers that plays and exports silence.
+#if TABULON_ALLOCATION_CAN_FAIL
 void setUpALoopBeyondTheMemoryLimit() {
     rlimit limit;
     limit.rlim_cur = limit.rlim_max = rlim_t(768) << 20;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 
+#include "AllocationCanFail.h"
 #include "ReverbPresets.h"
 #include "TestDoubles.h"
 #include "clsReverbLine.h"
@@ -157,17 +158,8 @@ TEST_F(ReverbRebuild, SwitchingOffEmptiesTheReverb) {
 }
 
 // A seamless loop's reverb runs over two turns of the loop. When the system cannot give that
-// memory the build is an error, never a one-turn reverb that sounds different. The
-// sanitizers' allocator stops the program instead of failing an allocation, so the check
-// runs without them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TABULON_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TABULON_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-#ifndef TABULON_SANITIZED_ALLOCATOR
+// memory the build is an error, never a one-turn reverb that sounds different.
+#if TABULON_ALLOCATION_CAN_FAIL
 void buildASeamlessReverbWithoutRoomForItsTurns() {
     set_volume_multiple(100.0f);
     set_seamless_loop(1);
