@@ -22,6 +22,7 @@
 #include "StudioExport.h"
 #include "LevelReference.h"
 #include "SteadyLevel.h"
+#include "RendererRun.h"
 #include "TempFolder.h"
 #include "TestDoubles.h"
 #include "WaveImages.h"
@@ -34,24 +35,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-
-struct ToolRun {
-    int status;
-    std::vector<std::string> errorLines;
-};
-
-ToolRun runRenderer(const TempFolder& folder, const std::string& arguments) {
-    const std::string errors = folder / "stderr.txt";
-    const std::string command = std::string(TABULON_RENDER_PATH) + " " + arguments + " 2>'" + errors + "' >/dev/null";
-    const int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-    std::ifstream in(errors);
-    for (std::string line; std::getline(in, line);) run.errorLines.push_back(line);
-    std::remove(errors.c_str());
-    return run;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Polls done() for a while: a hang, not a timing check.
 bool waitUntil(const std::function<bool()>& done) {

@@ -17,6 +17,7 @@
 #include "LayerStems.h"
 #include "MidiExport.h"
 #include "SampleDocuments.h"
+#include "RendererRun.h"
 #include "TempFolder.h"
 #include "SteadyLevel.h"
 #include "WaveImages.h"
@@ -26,24 +27,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-struct ToolRun {
-    int status;
-    std::vector<std::string> errorLines;
-};
-
-ToolRun runRenderer(const TempFolder& folder, const std::string& arguments) {
-    const std::string errors = folder / "stderr.txt";
-    const std::string command = std::string(TABULON_RENDER_PATH) + " " + arguments + " 2>'" + errors + "' >/dev/null";
-    const int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-    std::ifstream in(errors);
-    for (std::string line; std::getline(in, line);) run.errorLines.push_back(line);
-    std::remove(errors.c_str());
-    return run;
-}
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::vector<int16_t> samplesOf(const std::vector<uint8_t>& wav) {
     std::vector<int16_t> out;
