@@ -140,7 +140,9 @@ TrackController::TrackController(QWidget* parent) : QWidget(parent) {
 
     cmdSolo_ = pictureButton(this, QStringLiteral("S"), QStringLiteral("Solo: hear this layer alone, with any other "
                                                                       "soloed layer; click again to hear the others"),
-                             rectTw(6420, 0, 300, 300));
+                             rectTw(6510, 0, 300, 300));
+    // Framed, so that it reads as a button beside the mute box and shows when it is held in.
+    cmdSolo_->setAutoRaise(false);
     cmdSolo_->setCheckable(true);
     cmdSolo_->setAccessibleName(QStringLiteral("Solo this layer"));
     cmdSolo_->hide();
