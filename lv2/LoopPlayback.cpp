@@ -45,7 +45,7 @@ void HostTransport::step() {
 }
 
 LoopPlayback::LoopPlayback(double sampleRate, RetiredLoops& retired)
-    : rate_(sampleRate), retired_(retired), fade_length_(std::max<uint32_t>(1, uint32_t(kCrossfadeSeconds * sampleRate))) {}
+    : retired_(retired), fade_length_(std::max<uint32_t>(1, uint32_t(kCrossfadeSeconds * sampleRate))) {}
 
 LoopPlayback::~LoopPlayback() {
     delete current_;

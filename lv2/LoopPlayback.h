@@ -76,7 +76,6 @@ private:
     void allNotesOff(uint32_t frame, MidiSink* midi);
     void endFade();
 
-    double rate_;
     RetiredLoops& retired_;
     studio::LoopClock clock_{0.0, 0.0};
     studio::PreparedLoop* current_ = nullptr;

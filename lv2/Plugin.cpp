@@ -126,7 +126,7 @@ bool numberOf(const Uris& u, const LV2_Atom* atom, double& value) {
 class Player {
 public:
     Player(double rate, LV2_URID_Map* map, LV2_Worker_Schedule* schedule)
-        : rate_(rate), map_(map), schedule_(schedule), uris_(map), playback_(rate, retired_) {
+        : rate_(rate), schedule_(schedule), uris_(map), playback_(rate, retired_) {
         lv2_atom_forge_init(&forge_, map);
         studio::HostPosition start;
         start.sample_rate = rate;
@@ -168,7 +168,6 @@ private:
     void handOver(LoadedRhythm& loaded, const std::string& path, const FileStamp& stamp);
 
     const double rate_;
-    LV2_URID_Map* map_;
     LV2_Worker_Schedule* schedule_;
     const Uris uris_;
     LV2_Atom_Forge forge_{};
@@ -528,6 +527,6 @@ const LV2_Descriptor descriptor = {TABULON_PLAYER_URI, instantiate, connectPort,
 }  // namespace
 }  // namespace tabulon_lv2
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index == 0 ? &tabulon_lv2::descriptor : nullptr;
 }

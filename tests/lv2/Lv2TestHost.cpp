@@ -55,7 +55,7 @@ const char* World::unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid) {
 }
 
 Instance::Instance(World& world, double rate)
-    : world_(world), rate_(rate), control_buffer_(kAtomBufferBytes / 8), notify_buffer_(kAtomBufferBytes / 8) {
+    : world_(world), control_buffer_(kAtomBufferBytes / 8), notify_buffer_(kAtomBufferBytes / 8) {
     schedule_ = {this, &Instance::schedule};
     schedule_feature_ = {LV2_WORKER__schedule, &schedule_};
     const LV2_Feature* features[] = {world.mapFeature(), &world.unmap_feature_, &schedule_feature_, nullptr};

@@ -79,7 +79,6 @@ private:
     static LV2_Worker_Status respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data);
 
     World& world_;
-    double rate_;
     LilvInstance* instance_ = nullptr;
     const LV2_Worker_Interface* worker_ = nullptr;
     LV2_Worker_Schedule schedule_{};
