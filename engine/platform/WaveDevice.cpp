@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
-#include "PortAudioSession.h"
-#include "PulseDevice.h"
-#include "SoundCardDevice.h"
+#include "SoundCard.h"
 #include "VirtualDevice.h"
 
 namespace mixcore {
@@ -19,23 +18,14 @@ namespace {
 std::atomic<QueueObserver> queue_observer{nullptr};
 std::atomic<uint64_t> virtual_stall{0};
 
-enum class Output { sound_server, alsa, either, none, virtual_device };
-
-// MIXCORE_AUDIO, read at each open: unset or "default" the desktop's sound server where one
-// answers and ALSA (through PortAudio) otherwise; "pulse" the sound server only; "alsa" the
-// ALSA route only; "virtual" the clock-paced virtual device.
-Output chosen_output() {
-    const char* choice = std::getenv("MIXCORE_AUDIO");
-    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) return Output::either;
-    if (std::strcmp(choice, "pulse") == 0) return Output::sound_server;
-    if (std::strcmp(choice, "alsa") == 0) return Output::alsa;
-    if (std::strcmp(choice, "virtual") == 0) return Output::virtual_device;
-    return Output::none;
-}
-
-void initialise_portaudio() {
-    std::lock_guard session(PortAudioSession::mutex());
-    PortAudioSession::default_output();
+// MIXCORE_AUDIO's way to the sound card: unset, empty or "default" the desktop's sound server
+// where one answers and ALSA otherwise; "pulse" the server only; "alsa" ALSA only. Nothing
+// for any other value (the virtual device, or no device).
+std::optional<SoundCardRoute> sound_card_route(const char* choice) {
+    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) return SoundCardRoute::either;
+    if (std::strcmp(choice, "pulse") == 0) return SoundCardRoute::sound_server;
+    if (std::strcmp(choice, "alsa") == 0) return SoundCardRoute::alsa;
+    return std::nullopt;
 }
 }
 
@@ -52,20 +42,12 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
             result = wave_bad_format;
             return nullptr;
         }
-        switch (chosen_output()) {
-        case Output::virtual_device:
+        const char* choice = std::getenv("MIXCORE_AUDIO");
+        if (choice != nullptr && std::strcmp(choice, "virtual") == 0)
             return VirtualDevice::open(format, handler, context, std::getenv("MIXCORE_AUDIO_CAPTURE"),
                                        virtual_stall.load(), result);
-        case Output::either:
-            if (auto device = PulseDevice::open(format, handler, context, result)) return device;
-            return SoundCardDevice::open(format, handler, context, result);
-        case Output::sound_server:
-            return PulseDevice::open(format, handler, context, result);
-        case Output::alsa:
-            return SoundCardDevice::open(format, handler, context, result);
-        case Output::none:
-            break;
-        }
+        if (const auto route = sound_card_route(choice))
+            return open_sound_card(*route, format, handler, context, result);
         result = wave_bad_device;
     } catch (const std::bad_alloc&) {
         result = wave_no_memory;
@@ -76,19 +58,7 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
 }
 
 void prepare_wave_device() {
-    switch (chosen_output()) {
-    case Output::either:
-        PulseSession::prepare(initialise_portaudio);
-        break;
-    case Output::sound_server:
-        PulseSession::prepare(nullptr);
-        break;
-    case Output::alsa:
-        PortAudioSession::prepare();
-        break;
-    default:
-        break;
-    }
+    if (const auto route = sound_card_route(std::getenv("MIXCORE_AUDIO"))) prepare_sound_card(*route);
 }
 
 void set_virtual_stall(uint64_t frames) { virtual_stall.store(frames); }
