@@ -8,6 +8,8 @@
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +25,9 @@ constexpr size_t kAtomBufferBytes = 1 << 18;
 }  // namespace
 
 World::World() {
+    // The module stays loaded when lilv lets it go, so that the address checks can name
+    // the plugin's functions in what they report at the end.
+    dlopen(TABULON_LV2_BUNDLE "/tabulon.so", RTLD_NOW | RTLD_NODELETE);
     world_ = lilv_world_new();
     LilvNode* bundle = lilv_new_file_uri(world_, nullptr, TABULON_LV2_BUNDLE "/");
     lilv_world_load_specifications(world_);
@@ -54,8 +59,8 @@ const char* World::unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid) {
     return urid >= 1 && urid <= world->names_.size() ? world->names_[urid - 1].c_str() : nullptr;
 }
 
-Instance::Instance(World& world, double rate)
-    : world_(world), control_buffer_(kAtomBufferBytes / 8), notify_buffer_(kAtomBufferBytes / 8) {
+Instance::Instance(World& world, double rate, bool threadedWorker)
+    : world_(world), threaded_(threadedWorker), control_buffer_(kAtomBufferBytes / 8), notify_buffer_(kAtomBufferBytes / 8) {
     schedule_ = {this, &Instance::schedule};
     schedule_feature_ = {LV2_WORKER__schedule, &schedule_};
     const LV2_Feature* features[] = {world.mapFeature(), &world.unmap_feature_, &schedule_feature_, nullptr};
@@ -70,9 +75,18 @@ Instance::Instance(World& world, double rate)
     lilv_instance_connect_port(instance_, kTempoFold, &controls.tempo_fold);
     lilv_instance_connect_port(instance_, kMidiOut, &controls.midi_out);
     lilv_instance_activate(instance_);
+    if (threaded_) worker_thread_ = std::thread(&Instance::workerThread, this);
 }
 
 Instance::~Instance() {
+    if (worker_thread_.joinable()) {
+        {
+            std::lock_guard lock(worker_lock_);
+            worker_stop_ = true;
+        }
+        worker_wake_.notify_all();
+        worker_thread_.join();
+    }
     lilv_instance_deactivate(instance_);
     lilv_instance_free(instance_);
 }
@@ -166,9 +180,33 @@ void Instance::cycle(uint32_t frames, float* left, float* right) {
     runJobs();
 }
 
+void Instance::workerThread() {
+    auto* handle = lilv_instance_get_handle(instance_);
+    std::unique_lock lock(worker_lock_);
+    for (;;) {
+        worker_wake_.wait(lock, [this] { return worker_stop_ || !jobs_.empty(); });
+        if (worker_stop_) return;
+        std::vector<uint8_t> job = std::move(jobs_.front());
+        jobs_.erase(jobs_.begin());
+        lock.unlock();
+        worker_->work(handle, &Instance::respond, this, uint32_t(job.size()), job.data());
+        lock.lock();
+    }
+}
+
 void Instance::runJobs() {
     if (worker_ == nullptr) return;
     auto* handle = lilv_instance_get_handle(instance_);
+    if (threaded_) {
+        std::vector<std::vector<uint8_t>> answers;
+        {
+            std::lock_guard lock(worker_lock_);
+            answers.swap(answers_);
+        }
+        for (const auto& answer : answers) worker_->work_response(handle, uint32_t(answer.size()), answer.data());
+        if (worker_->end_run != nullptr) worker_->end_run(handle);
+        return;
+    }
     while (!jobs_.empty()) {
         std::vector<std::vector<uint8_t>> jobs;
         jobs.swap(jobs_);
@@ -181,13 +219,28 @@ void Instance::runJobs() {
 
 LV2_Worker_Status Instance::schedule(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
     auto* bytes = static_cast<const uint8_t*>(data);
-    static_cast<Instance*>(handle)->jobs_.emplace_back(bytes, bytes + size);
+    auto* self = static_cast<Instance*>(handle);
+    if (!self->threaded_) {
+        self->jobs_.emplace_back(bytes, bytes + size);
+        return LV2_WORKER_SUCCESS;
+    }
+    {
+        std::lock_guard lock(self->worker_lock_);
+        self->jobs_.emplace_back(bytes, bytes + size);
+    }
+    self->worker_wake_.notify_one();
     return LV2_WORKER_SUCCESS;
 }
 
 LV2_Worker_Status Instance::respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {
     auto* bytes = static_cast<const uint8_t*>(data);
-    static_cast<Instance*>(handle)->answers_.emplace_back(bytes, bytes + size);
+    auto* self = static_cast<Instance*>(handle);
+    if (self->threaded_) {
+        std::lock_guard lock(self->worker_lock_);
+        self->answers_.emplace_back(bytes, bytes + size);
+    } else {
+        self->answers_.emplace_back(bytes, bytes + size);
+    }
     return LV2_WORKER_SUCCESS;
 }
 

@@ -11,8 +11,12 @@
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +50,9 @@ class World;
 
 class Instance {
 public:
-    Instance(World& world, double rate);
+    // threadedWorker: the worker's jobs run on a thread of their own while the stream runs
+    // on, as in a host playing in real time; otherwise after each cycle, as offline.
+    Instance(World& world, double rate, bool threadedWorker = false);
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
@@ -75,6 +81,7 @@ public:
 private:
     void cycle(uint32_t frames, float* left, float* right);
     void runJobs();
+    void workerThread();
     static LV2_Worker_Status schedule(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data);
     static LV2_Worker_Status respond(LV2_Worker_Respond_Handle handle, uint32_t size, const void* data);
 
@@ -84,6 +91,11 @@ private:
     LV2_Worker_Schedule schedule_{};
     LV2_Feature schedule_feature_{};
     std::vector<std::vector<uint8_t>> jobs_, answers_;
+    bool threaded_ = false;
+    std::mutex worker_lock_;
+    std::condition_variable worker_wake_;
+    bool worker_stop_ = false;
+    std::thread worker_thread_;
     std::vector<uint64_t> control_buffer_, notify_buffer_;
     std::multimap<int64_t, Position> positions_;
     std::string pending_rhythm_;

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -214,6 +216,55 @@ TEST_F(LoopPlayerPlugin, TwoInstancesPlayTheirOwnRhythms) {
     EXPECT_LT(worstA, 1e-4);
     EXPECT_LT(worstB, 1e-4);
     EXPECT_GT(peak(b, 0, b.size()), 0.05);
+}
+
+// Workers on threads of their own, as in real time: while one instance's rhythm is saved
+// again and again (and rendered again on its worker), the other plays its loop unchanged,
+// and the first takes every new version over without a crash.
+TEST_F(LoopPlayerPlugin, WorkersOnTheirOwnThreadsLeaveTheOtherInstanceAlone) {
+    const double rate = 48000;
+    const std::string groove = writeGroove("groove.tbn"), waltz = writeWaltz("waltz.tbn");
+    const ExpectedLoop expectedWaltz(waltz, rate);
+    Instance first(world_, rate, true), second(world_, rate, true);
+    first.controls.when_stopped = second.controls.when_stopped = 1;
+    first.chooseRhythm(groove);
+    second.chooseRhythm(waltz);
+    std::vector<float> left, right;
+    // Until both workers have handed their loops over (the stream stands still meanwhile).
+    for (int wait = 0; wait < 2000; ++wait) {
+        first.settle();
+        second.settle();
+        if (first.notices().size() > 0 && second.notices().size() > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(first.notices().empty());
+    ASSERT_FALSE(second.notices().empty());
+    first.settle();
+    second.settle();
+    second.positionAt(second.streamFrame(), Position{true, 0, 120, 0, 0, 4});
+    std::vector<float> played;
+    // Saves during the first 400 cycles; then on until the worker has rendered them (a
+    // render takes a while on a loaded machine), within half a minute.
+    const auto start = std::chrono::steady_clock::now();
+    for (int cycle = 0; cycle < 400 || (first.notices().size() < 3 && std::chrono::steady_clock::now() - start <
+                                                                         std::chrono::seconds(30));
+         ++cycle) {
+        if (cycle < 400 && cycle % 50 == 25) {
+            TestRhythm other(2, 4, 4, 120);
+            other.addBuiltin(cycle % 100 == 25 ? "SNARE1" : "KICK1")
+                .AddNoteByPos(1, 1, 1, 0.9f, 0.0f, 1.0f, true, false, false, false, 0, 0.0f);
+            other.save(groove);
+        }
+        first.run(256, 64, left, right);
+        second.run(256, 64, left, right);
+        played.insert(played.end(), left.begin(), left.end());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    double worst = 0;
+    for (size_t s = 0; s < played.size(); ++s)
+        worst = std::max(worst, std::fabs(double(played[s]) - expectedWaltz.at(double(s) * 2.0 / rate, 0)));
+    EXPECT_LT(worst, 1e-4);
+    EXPECT_GE(first.notices().size(), 3u) << "the saves were not taken over";
 }
 
 TEST_F(LoopPlayerPlugin, ASaveIsHeardWithinASecond) {
