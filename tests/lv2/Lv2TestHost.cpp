@@ -8,6 +8,8 @@
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +25,9 @@ constexpr size_t kAtomBufferBytes = 1 << 18;
 }  // namespace
 
 World::World() {
+    // The module stays loaded when lilv lets it go, so that the address checks can name
+    // the plugin's functions in what they report at the end.
+    dlopen(TABULON_LV2_BUNDLE "/tabulon.so", RTLD_NOW | RTLD_NODELETE);
     world_ = lilv_world_new();
     LilvNode* bundle = lilv_new_file_uri(world_, nullptr, TABULON_LV2_BUNDLE "/");
     lilv_world_load_specifications(world_);
