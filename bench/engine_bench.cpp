@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineState.h"
+#include "SteadyLevel.h"
 #include "mixcore.h"
 
 namespace {
@@ -94,6 +95,18 @@ void BM_PeakScan(benchmark::State& state) {
     }
 }
 
+// The steady level on the longest loop, loud enough that most frames pass the ceiling: the
+// scale and the limiter's gains, as every start of the loop works them out. Compare with
+// BM_LoopPass (one pass over the loop).
+void BM_SteadyLevelScale(benchmark::State& state) {
+    loop();
+    set_level_reference(1000000);
+    for (auto _ : state) benchmark::DoNotOptimize(set_scale());
+    state.counters["cut_db"] = limiter_cut_db();
+    set_level_reference(0);
+    set_scale();
+}
+
 void BM_Export(benchmark::State& state, int16_t channels, int32_t rate, int16_t bytes) {
     loop();
     std::vector<uint8_t> image(size_t(wavefile_output_size(channels, rate, bytes)));
@@ -110,6 +123,7 @@ BENCHMARK_CAPTURE(BM_NoteSpanPass, pitched_note_span, int32_t(kNoteValues / doub
 BENCHMARK_CAPTURE(BM_PasteNote, pitched, kPitch);
 BENCHMARK(BM_LoopPass);
 BENCHMARK(BM_PeakScan);
+BENCHMARK(BM_SteadyLevelScale)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, cd_quality, int16_t(2), 44100, int16_t(2));
 BENCHMARK_CAPTURE(BM_Export, low_quality, int16_t(1), 22050, int16_t(1));
 
