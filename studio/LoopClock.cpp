@@ -58,7 +58,7 @@ double LoopClock::anchorBeats(const HostPosition& host, const FoldedTempo& tempo
 LoopPhase LoopClock::follow(const HostPosition& host, uint32_t frames) {
     LoopPhase phase;
     const double hostBpm = validTempo(host.beats_per_minute);
-    phase.tempo = foldTempo(hostBpm > 0.0 ? hostBpm : NAN, own_bpm_);
+    phase.tempo = foldTempo(hostBpm > 0.0 ? hostBpm : NAN, own_bpm_, fold_choice_);
     const double sampleRate = host.sample_rate > 0.0 ? host.sample_rate : 44100.0;
     const double rate = phase.tempo.beats_per_minute / 60.0 / sampleRate;
     if (!(loop_beats_ > 0.0) || !(rate > 0.0)) {
@@ -82,7 +82,7 @@ LoopPhase LoopClock::follow(const HostPosition& host, uint32_t frames) {
     const int64_t ahead = host.frame - expected_frame_;
     const bool skipped = host.rolling && was_rolling_ && frames > 0 && ahead > 0 &&
                          ahead % int64_t(frames) == 0 && ahead / int64_t(frames) <= kSkippedPeriods;
-    const bool moved = !anchored_ || hostBpm != host_bpm_ || sampleRate != sample_rate_ ||
+    const bool moved = !anchored_ || hostBpm != host_bpm_ || phase.tempo.factor != factor_ || sampleRate != sample_rate_ ||
                        (host.frame != expected_frame_ && !skipped);
     if (moved || host.rolling != was_rolling_) {
         phase.reanchored = true;

@@ -44,6 +44,9 @@ public:
     // While the transport is stopped the loop is silent, or with keep on, runs on at the
     // tempo it had from where the transport stopped.
     void setKeepLoopingWhenStopped(bool keep) { keep_looping_ = keep; }
+    // The fold the user chose (0.5, 1 or 2 loop beats per host beat), or 0 for the
+    // automatic one. A change takes effect, re-anchored, at the next period.
+    void setFoldChoice(double factor) { fold_choice_ = factor; }
 
     // The phase at the first frame of a period of `frames` frames that starts at host.
     LoopPhase follow(const HostPosition& host, uint32_t frames);
@@ -56,6 +59,7 @@ private:
     double loop_beats_;
     double own_bpm_;
     bool keep_looping_ = false;
+    double fold_choice_ = 0;
 
     bool anchored_ = false;
     bool was_rolling_ = false;

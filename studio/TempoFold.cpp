@@ -13,4 +13,11 @@ FoldedTempo foldTempo(double host, double own) {
     return {host, 1.0, false};
 }
 
+FoldedTempo foldTempo(double host, double own, double chosen) {
+    const bool valid = chosen == 0.5 || chosen == 1.0 || chosen == 2.0;
+    if (!valid) return foldTempo(host, own);
+    if (!std::isfinite(host) || !(host > 0.0)) return {own, 0.0, true};
+    return {host * chosen, chosen, false};
+}
+
 }  // namespace studio

@@ -20,4 +20,8 @@ inline constexpr double kFollowLow = 40.0, kFollowHigh = 320.0;
 
 FoldedTempo foldTempo(double hostBeatsPerMinute, double ownBeatsPerMinute);
 
+// The fold a user chose instead of the automatic one: loop beats per host beat (0.5, 1 or
+// 2), followed at any finite, positive host tempo. 0 (or anything else): foldTempo.
+FoldedTempo foldTempo(double hostBeatsPerMinute, double ownBeatsPerMinute, double chosenFactor);
+
 }  // namespace studio

@@ -19,23 +19,12 @@
 #include <vector>
 
 #include "LoopClock.h"
+#include "PreparedLoop.h"
 
 namespace mixcore {
 
-// One MIDI message of the loop at its place in loop beats.
-struct LoopMidiEvent {
-    double beat = 0;
-    uint8_t size = 0;
-    uint8_t bytes[3] = {0, 0, 0};
-};
-
-// A loop ready for the process callback: one pass at the server's rate.
-struct PreparedLoop {
-    std::vector<float> frames;  // interleaved left, right
-    double beats = 0;           // the pass's length in beats
-    double own_bpm = 0;         // the rhythm's tempo, played when the host gives none
-    std::vector<LoopMidiEvent> events;  // in beat order
-};
+using studio::LoopMidiEvent;
+using studio::PreparedLoop;
 
 // What the player tells its owner, read at any time.
 struct JackPlayerStatus {

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "PortAudioSession.h"
-#include "SoundCardDevice.h"
+#include "SoundCard.h"
 #include "VirtualDevice.h"
 
 namespace mixcore {
@@ -37,7 +36,7 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
             return VirtualDevice::open(format, handler, context, std::getenv("MIXCORE_AUDIO_CAPTURE"),
                                        virtual_stall.load(), result);
         if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0)
-            return SoundCardDevice::open(format, handler, context, result);
+            return open_sound_card(format, handler, context, result);
         result = wave_bad_device;
     } catch (const std::bad_alloc&) {
         result = wave_no_memory;
@@ -49,7 +48,7 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
 
 void prepare_wave_device() {
     const char* choice = std::getenv("MIXCORE_AUDIO");
-    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) PortAudioSession::prepare();
+    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) prepare_sound_card();
 }
 
 void set_virtual_stall(uint64_t frames) { virtual_stall.store(frames); }

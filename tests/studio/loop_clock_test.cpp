@@ -227,5 +227,27 @@ TEST(LoopClock, NewLoopAnchorsAgain) {
     EXPECT_NEAR(phase.beat, std::fmod(9.0 + 512.0 / 22050.0, 8.0), 1e-9);
 }
 
+// A fold chosen while the song rolls takes effect at once: the loop's place becomes the
+// host's beats times the new fold, and the loop runs at the new rate from there.
+TEST(LoopClock, ChosenFoldReanchorsAtTheHostsBeats) {
+    LoopClock clock(kLoopBeats, kOwnTempo);
+    const uint32_t period = 512;
+    clock.follow(rolling(0, 120.0), period);
+    clock.follow(rolling(period, 120.0), period);
+    clock.setFoldChoice(2.0);
+    const LoopPhase doubled = clock.follow(rolling(2 * period, 120.0), period);
+    EXPECT_TRUE(doubled.reanchored);
+    EXPECT_EQ(doubled.tempo.factor, 2.0);
+    EXPECT_NEAR(doubled.beat, exactLoopBeat(2 * period, 120.0, 2.0), 1e-9);
+    EXPECT_NEAR(doubled.beats_per_frame, 240.0 / 60.0 / 44100.0, 1e-15);
+    const LoopPhase on = clock.follow(rolling(3 * period, 120.0), period);
+    EXPECT_FALSE(on.reanchored);
+    EXPECT_NEAR(on.beat, exactLoopBeat(3 * period, 120.0, 2.0), 1e-9);
+    clock.setFoldChoice(0.0);
+    const LoopPhase back = clock.follow(rolling(4 * period, 120.0), period);
+    EXPECT_TRUE(back.reanchored);
+    EXPECT_NEAR(back.beat, exactLoopBeat(4 * period, 120.0), 1e-9);
+}
+
 }  // namespace
 }  // namespace studio

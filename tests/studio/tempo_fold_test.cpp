@@ -30,5 +30,26 @@ TEST(TempoFold, FollowsFoldsOrKeepsOwnTempo) {
     }
 }
 
+// A chosen fold follows any usable host tempo, even beyond the automatic range; a choice
+// that is no fold falls back on the automatic one.
+TEST(TempoFold, ChosenFoldOverridesTheAutomaticOne) {
+    struct Case {
+        double host, chosen;
+        double bpm, factor;
+        bool own;
+    };
+    const Case cases[] = {
+        {120.0, 0.5, 60.0, 0.5, false}, {120.0, 2.0, 240.0, 2.0, false}, {70.0, 1.0, 70.0, 1.0, false},
+        {400.0, 0.5, 200.0, 0.5, false}, {0.0, 2.0, 97.0, 0.0, true},    {NAN, 1.0, 97.0, 0.0, true},
+        {70.0, 0.0, 140.0, 2.0, false},  {70.0, 3.0, 140.0, 2.0, false},
+    };
+    for (const Case& c : cases) {
+        const FoldedTempo folded = foldTempo(c.host, 97.0, c.chosen);
+        EXPECT_EQ(folded.beats_per_minute, c.bpm) << c.host << " x" << c.chosen;
+        EXPECT_EQ(folded.factor, c.factor) << c.host << " x" << c.chosen;
+        EXPECT_EQ(folded.own, c.own) << c.host << " x" << c.chosen;
+    }
+}
+
 }  // namespace
 }  // namespace studio
