@@ -280,8 +280,9 @@ MIXCORE_API int32_t jackout_sample_rate(void);
  * the loop is empty. */
 MIXCORE_API int32_t jackout_set_loop(const int16_t* values, int32_t frames, double beats, double own_bpm,
                                          const mixcore_midi_event* events, int32_t count);
-/* Following the transport (on by default): plays while it rolls; keep_looping_when_stopped
- * plays on while it stands. Off: plays at the own tempo while jackout_play(1). */
+/* Following the transport (on by default): plays while it rolls and jackout_play(1) holds;
+ * keep_looping_when_stopped plays on while it stands. Off: plays at the own tempo from the
+ * loop's start while jackout_play(1) holds. */
 MIXCORE_API void jackout_follow(int32_t follow_transport, int32_t keep_looping_when_stopped);
 MIXCORE_API void jackout_play(int32_t play);
 /* Fills status; returns status->open. */

@@ -21,6 +21,20 @@ constexpr size_t kWavHeaderBytes = 44;
 
 }  // namespace
 
+DocumentLoop currentLoop(const clsSongStructure& song, const LoopInfo& info, std::span<const LayerToSave> layers) {
+    DocumentLoop loop;
+    const std::vector<uint8_t> image = renderExport(ExportQuality::CD);
+    loop.frames = int32_t((image.size() - kWavHeaderBytes) / 4);
+    loop.values.resize(size_t(loop.frames) * 2);
+    std::memcpy(loop.values.data(), image.data() + kWavHeaderBytes, loop.values.size() * 2);
+    loop.midi = loopMidiMessages(buildMidiFile(song, info, layers));
+    loop.bars = song.Bars();
+    loop.beatsPerBar = song.BeatsPerBar();
+    loop.beats = double(loop.bars) * double(loop.beatsPerBar);
+    loop.tempo = song.Tempo();
+    return loop;
+}
+
 DocumentLoop renderDocumentLoop(const std::string& document, clsSongStructure& song, RenderWarning warn) {
     // A live loop repeats without end: the tails ring on into its start.
     set_seamless_loop(1);
@@ -32,28 +46,17 @@ DocumentLoop renderDocumentLoop(const std::string& document, clsSongStructure& s
     OpenedDocument opened = openDocumentAsProgram(document, song, warn);
     SelectReverb(reverb, opened.Options.ReverbOn, opened.Options.ReverbTypeIndex);
 
-    DocumentLoop loop;
     try {
         NoProgress progress;
         if (reverb.MasterChanged()) reverb.UpdateReverb(progress, song.UnitDelay());
-        const std::vector<uint8_t> image = renderExport(ExportQuality::CD);
-        loop.frames = int32_t((image.size() - kWavHeaderBytes) / 4);
-        loop.values.resize(size_t(loop.frames) * 2);
-        std::memcpy(loop.values.data(), image.data() + kWavHeaderBytes, loop.values.size() * 2);
-
         std::vector<LayerToSave> layers;
         for (OpenedLayer& layer : opened.Layers) layers.push_back({layer.Track.get(), layer.Strip});
-        loop.midi = loopMidiMessages(buildMidiFile(song, opened.Info, layers));
+        return currentLoop(song, opened.Info, layers);
     } catch (const RenderError&) {
         throw;
     } catch (const std::exception& e) {
         throw RenderError(document, e.what());
     }
-    loop.bars = song.Bars();
-    loop.beatsPerBar = song.BeatsPerBar();
-    loop.beats = double(loop.bars) * double(loop.beatsPerBar);
-    loop.tempo = song.Tempo();
-    return loop;
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct DocumentLoop {
 };
 
 class clsSongStructure;
+class LoopInfo;
+struct LayerToSave;
+
+// The engine's loop as it is now (its reverb built), for the rhythm in memory: song and
+// info, and its layers in order with their strip settings for the MIDI messages.
+DocumentLoop currentLoop(const clsSongStructure& song, const LoopInfo& info, std::span<const LayerToSave> layers);
 
 // Opens document into song as tabulon-render does and renders it seamlessly; while song
 // lives the engine keeps the loop (master and reverb), so that play_start plays the same

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -22,7 +23,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "AudioOutputOption.h"
+#include "DocumentLoop.h"
 #include "FileCommands.h"
+#include "JackPlayback.h"
 #include "ModelErrors.h"
 #include "HelpWindow.h"
 #include "WebPage.h"
@@ -181,6 +185,13 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     Timer1 = new QTimer(this);
     Timer1->setInterval(900);
     Watchdog_ = new PlaybackWatchdog(this);  // before the layers panel, whose start stops playback
+    Jack_ = new JackPlayback(this);
+    AudioOutput_ = std::make_unique<AudioOutputOption>(
+        [this](const AudioOutputSettings& before) { audioOutputChanged(before); });
+    lblJackStatus = new QLabel(central);
+    lblJackStatus->setObjectName(QStringLiteral("lblJackStatus"));
+    lblJackStatus->setGeometry(rectTw(120, 5940, 3400, 255));
+    lblJackStatus->hide();
 
     wireLayers();
     FileCommands_ = std::make_unique<FileCommands>(*this);
@@ -189,6 +200,7 @@ frmTabulon::frmTabulon(const frmTabulonOptions& options, QWidget* parent) : QMai
     SeamlessLoop_ = std::make_unique<SeamlessLoopOption>(*this);
     mnuSeamlessLoop = SeamlessLoop_->addMenuItem(*mnuOptions, mnuEchoes->menuAction());
     mnuSteadyLevel = SteadyLevelOption::addMenuItem(*this, *mnuOptions, mnuSeamlessLoop);
+    mnuAudioOutput = AudioOutput_->addMenu(*mnuOptions, mnuSteadyLevel);
     // The steady level's gain-reduction meter, shown while the limiter cuts.
     auto* lblLimiter = new QLabel(central);
     lblLimiter->setObjectName(QStringLiteral("lblLimiter"));
@@ -214,7 +226,10 @@ frmTabulon::~frmTabulon() {
     // Recorded changes may hold hidden strips of the layers panel; they go while it exists.
     History_->Stack().clear();
     gPositionTarget.Clear(this);
-    if (!Closed_ && !bSecondInstance_) play_stop();
+    if (!Closed_ && !bSecondInstance_) {
+        play_stop();
+        Jack_->close();
+    }
     if (FormDisabled_) QApplication::restoreOverrideCursor();
 }
 
@@ -476,6 +491,7 @@ void frmTabulon::closeEvent(QCloseEvent* event) {
         return;
     }
     StopAll();
+    Jack_->close();
     savePlacement();
     QElapsedTimer waited;
     waited.start();
@@ -496,7 +512,12 @@ void frmTabulon::StopForRestart() { stopLoop(&play_stop_for_restart); }
 
 void frmTabulon::stopLoop(int32_t (*stop)()) {
     Watchdog_->release();
-    stop();
+    // Through JACK the loop goes silent once this event is done, unless it starts again
+    // first: an edit's new mix then takes over where the loop stands.
+    if (UsingJack())
+        Jack_->stop();
+    else
+        stop();
     RestartPending_ = stop == &play_stop_for_restart;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
@@ -505,7 +526,10 @@ void frmTabulon::stopLoop(int32_t (*stop)()) {
 
 void frmTabulon::StopSound() {
     Watchdog_->release();
-    play_stop();
+    if (UsingJack())
+        Jack_->stop();
+    else
+        play_stop();
     RestartPending_ = false;
     PositionGeneration_.fetch_add(1);
     PosDisplay1_->StopPlay();
@@ -530,6 +554,14 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
     SteadyLevelOption::apply(*this);
     // Notices of an earlier run that are still on their way belong to it, not to this start.
     PositionGeneration_.fetch_add(1);
+    if (UsingJack()) {
+        // The transport (or the loop's own clock) decides where the loop stands: the bar
+        // asked for does not move it.
+        if (!startJack()) return;
+        bMasterPlaying_ = true;
+        if (auto* meter = findChild<QLabel*>(QStringLiteral("lblLimiter"))) SteadyLevelOption::showMeter(*meter);
+        return;
+    }
     int32_t result;
     if (bar > 1 && bar <= Song_.Bars())
         result = play_start_at(Song_.Bars(), Song_.BeatsPerBar(), Song_.GetAbsPos(bar, 1, 1));
@@ -543,6 +575,75 @@ void frmTabulon::StartMaster(int16_t bar, int16_t beat, int16_t tick) {
         const int tempo = std::max<int>(1, Song_.Tempo());
         Watchdog_->watch((60000 + tempo - 1) / tempo);  // a beat, in whole milliseconds
     }
+}
+
+bool frmTabulon::UsingJack() const { return AudioOutput_ && AudioOutput_->Settings().jack; }
+
+bool frmTabulon::startJack() {
+    std::string error;
+    try {
+        const std::vector<LayerToSave> layers = MidiExport_ ? MidiExport_->LayersToExport() : std::vector<LayerToSave>{};
+        if (Jack_->play(currentLoop(Song_, LoopInfo1_, layers), AudioOutput_->Settings(), error)) return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    Jack_->stopNow();
+    lblJackStatus->hide();
+    Messages().ShowMessage("The loop cannot play through JACK: " + error +
+                               ". Start a JACK server (jackd, or PipeWire's JACK) and press Play again, or choose "
+                               "Options > Audio Output > Sound Card.",
+                           MessageButtons::OKWarning, kMessageTitle);
+    return false;
+}
+
+// The client's phase as the loop display's bar and beat; the marker shows only while the
+// loop sounds (following the transport: while it rolls).
+void frmTabulon::showJackPosition(double beat, bool playing) {
+    if (!bMasterPlaying_ || !playing) {
+        if (!PosDisplay1_->PlayMarks().empty()) PosDisplay1_->StopPlay();
+        return;
+    }
+    const int beatsPerBar = std::max<int>(1, Song_.BeatsPerBar());
+    const int whole = std::max(0, int(std::floor(beat)));
+    const auto bar = int16_t(whole / beatsPerBar + 1), beatInBar = int16_t(whole % beatsPerBar + 1);
+    if (PosDisplay1_->PlayMarks().empty())
+        PosDisplay1_->StartPlay(bar, beatInBar, 1);
+    else if (bar != PosDisplay1_->PlayBar() || beatInBar != PosDisplay1_->PlayBeat())
+        PosDisplay1_->MoveBeat(bar, beatInBar);
+    else
+        return;
+    emit positionShown(PosDisplay1_->PlayBar(), PosDisplay1_->PlayBeat());
+}
+
+void frmTabulon::jackServerLost() {
+    StopAll();
+    lblJackStatus->hide();
+    Messages().ShowMessage("The JACK server stopped: it no longer plays the loop. Nothing is lost; press Play "
+                           "once a JACK server runs again.",
+                           MessageButtons::OKWarning, kMessageTitle);
+}
+
+void frmTabulon::audioOutputChanged(const AudioOutputSettings& before) {
+    const AudioOutputSettings& now = AudioOutput_->Settings();
+    if (before.jack == now.jack && before.connectAutomatically == now.connectAutomatically) {
+        // How the open client follows the transport: it takes that over at once.
+        Jack_->follow(now);
+        return;
+    }
+    // Another output, or other connections: the loop moves to a fresh client or the card.
+    const bool wasPlaying = bMasterPlaying_;
+    if (before.jack) {
+        Watchdog_->release();
+        Jack_->close();
+        PositionGeneration_.fetch_add(1);
+        PosDisplay1_->StopPlay();
+        bMasterPlaying_ = false;
+        RestartPending_ = false;
+    } else {
+        StopAll();
+    }
+    lblJackStatus->hide();
+    if (wasPlaying) StartMaster(1, 1, 1);
 }
 
 void frmTabulon::soundDeviceStopped() {
@@ -651,6 +752,12 @@ void frmTabulon::wireTransport() {
     connect(cmdPlay, &QToolButton::clicked, this, &frmTabulon::cmdPlay_Click);
     connect(cmdStop, &QToolButton::clicked, this, &frmTabulon::cmdStop_Click);
     connect(Watchdog_, &PlaybackWatchdog::deviceStopped, this, &frmTabulon::soundDeviceStopped);
+    connect(Jack_, &JackPlayback::positionChanged, this, &frmTabulon::showJackPosition);
+    connect(Jack_, &JackPlayback::statusChanged, this, [this](const QString& text) {
+        lblJackStatus->setText(text);
+        lblJackStatus->setVisible(bMasterPlaying_);
+    });
+    connect(Jack_, &JackPlayback::serverLost, this, &frmTabulon::jackServerLost);
     connect(PosDisplay1_, &LoopDisplay::barPlayClicked, this, [this](int16_t index) {
         StopAll();
         StartMaster(int16_t(index + 1), 1, 1);
@@ -989,6 +1096,7 @@ void frmTabulon::ResizeFormElements() {
                            H - tracksTop - gap - (StatusBar1_->height() + gap));
     StatusBar1_->move(picTracks->x() + picTracks->width() - StatusBar1_->width(),
                       picTracks->y() + picTracks->height() + gap);
+    lblJackStatus->move(picTracks->x(), StatusBar1_->y());
 
     cmdHeader->setGeometry(0, 0, innerWidth(picTracks), picTrackHeader->height() + px(60));
     picTrackHeader->setGeometry(px(30), px(30), cmdHeader->width() - px(60), picTrackHeader->height());

@@ -50,6 +50,9 @@ class MidiExportCommand;
 class ProposerChoice;
 class HumaniseOption;
 class SeamlessLoopOption;
+class AudioOutputOption;
+class JackPlayback;
+struct AudioOutputSettings;
 class HelpWindow;
 class RandomSource;
 class SoundSelect;
@@ -184,6 +187,7 @@ public:
     std::array<QAction*, 3> mnuReverb{};
     QAction* mnuSeamlessLoop = nullptr;
     QAction* mnuSteadyLevel = nullptr;
+    QAction* mnuAudioOutput = nullptr;  // the "Audio Output" submenu
     QAction* mnuNormalNotes = nullptr;
     QAction* mnuSingleNotes = nullptr;
     QAction* mnuGuidedProposals = nullptr;
@@ -237,6 +241,14 @@ public:
     QWidget* picTrackBed = nullptr;
 
     QTimer* Timer1 = nullptr;
+
+    // ---- The audio output (Options > "Audio Output") --------------------------------
+    AudioOutputOption& AudioOutput() { return *AudioOutput_; }
+    // Whether the loop plays through JACK rather than the sound card.
+    bool UsingJack() const;
+    // The JACK status line: the loop's tempo as found and the xruns; hidden while the loop
+    // does not play through JACK.
+    QLabel* lblJackStatus = nullptr;
 
     // Whether the blinking layer pointer shows now (flips every Timer1 tick).
     bool LayerPointerVisible() const { return LayerPointerVisible_; }
@@ -298,6 +310,12 @@ private:
     void showPosition(uint64_t generation, int32_t bar, int32_t beat);
     // The watchdog found the loop silent: stop and say so once.
     void soundDeviceStopped();
+    // The loop through JACK: hands the current mix over (false, said once, when it cannot
+    // play); the JACK client's phase on the loop display; its server gone.
+    bool startJack();
+    void showJackPosition(double beat, bool playing);
+    void jackServerLost();
+    void audioOutputChanged(const AudioOutputSettings& before);
 
     // Reverb.
     void mnuNoReverb_Click();
@@ -351,6 +369,8 @@ private:
     std::unique_ptr<LoopDragCommands> LoopDrag_;
     std::unique_ptr<ProposerChoice> Proposers_;
     std::unique_ptr<SeamlessLoopOption> SeamlessLoop_;
+    std::unique_ptr<AudioOutputOption> AudioOutput_;
+    JackPlayback* Jack_ = nullptr;  // owned by the window
     std::unique_ptr<HumaniseOption> Humanise_;
     QPointer<HelpWindow> Help_;
 

@@ -161,7 +161,9 @@ void JackLoopPlayer::run(jack_nframes_t frames) {
         own_frame_ = host.rolling ? own_frame_ + frames : 0;
     }
     clock_.setKeepLoopingWhenStopped(keep_looping_.load(std::memory_order_relaxed));
-    const studio::LoopPhase phase = current_ != nullptr ? clock_.follow(host, frames) : studio::LoopPhase{};
+    studio::LoopPhase phase = current_ != nullptr ? clock_.follow(host, frames) : studio::LoopPhase{};
+    // Following, play off silences the loop while the clock keeps its place in the song.
+    if (!play_.load(std::memory_order_relaxed)) phase.playing = false;
 
     if (was_playing_ && (!phase.playing || phase.reanchored)) allNotesOff(midi);
     was_playing_ = phase.playing;

@@ -51,8 +51,8 @@ public:
 
     // Hands a loop over; it takes over at the current phase within one period.
     void setLoop(std::unique_ptr<PreparedLoop> loop);
-    // Following the transport (on): plays while it rolls, at its position and tempo. Off:
-    // plays at the rhythm's own tempo from its start while play is on.
+    // Following the transport (on): plays while it rolls and play is on, at its position and
+    // tempo. Off: plays at the rhythm's own tempo from its start while play is on.
     void setFollowTransport(bool follow) { follow_.store(follow); }
     void setKeepLoopingWhenStopped(bool keep) { keep_looping_.store(keep); }
     void setPlaying(bool play) { play_.store(play); }

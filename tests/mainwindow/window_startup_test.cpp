@@ -95,7 +95,7 @@ private slots:
                                                       "Export &MIDI...", "Cop&y Loop as File", "Export &Layers...", "-",
                                                       "Rhythm &Properties", "-", "E&xit"}));
         QCOMPARE(captionsOf(w->mnuOptions), (QStringList{"Beat-&Clicks [x]", "-", "&Reverb", "Seamless &Loop [x]",
-                                                         "Steady Le&vel [x]", "&Drag Length", "-",
+                                                         "Steady Le&vel [x]", "&Drag Length", "&Audio Output", "-",
                                                          "&Normal Notes", "&Single Notes", "&Guided Proposals [x]",
                                                          "&Humanise Proposals", "-", "&Explain Options"}));
         QCOMPARE(captionsOf(w->mnuEchoes),
