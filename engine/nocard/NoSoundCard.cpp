@@ -6,11 +6,12 @@
 
 namespace mixcore {
 
-std::unique_ptr<WaveDevice> open_sound_card(const WaveFormat&, CompletionHandler, void*, WaveResult& result) {
+std::unique_ptr<WaveDevice> open_sound_card(SoundCardRoute, const WaveFormat&, CompletionHandler, void*,
+                                            WaveResult& result) {
     result = wave_bad_device;
     return nullptr;
 }
 
-void prepare_sound_card() {}
+void prepare_sound_card(SoundCardRoute) {}
 
 }  // namespace mixcore

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "SoundCard.h"
 #include "VirtualDevice.h"
@@ -16,6 +17,16 @@ namespace mixcore {
 namespace {
 std::atomic<QueueObserver> queue_observer{nullptr};
 std::atomic<uint64_t> virtual_stall{0};
+
+// MIXCORE_AUDIO's way to the sound card: unset, empty or "default" the desktop's sound server
+// where one answers and ALSA otherwise; "pulse" the server only; "alsa" ALSA only. Nothing
+// for any other value (the virtual device, or no device).
+std::optional<SoundCardRoute> sound_card_route(const char* choice) {
+    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) return SoundCardRoute::either;
+    if (std::strcmp(choice, "pulse") == 0) return SoundCardRoute::sound_server;
+    if (std::strcmp(choice, "alsa") == 0) return SoundCardRoute::alsa;
+    return std::nullopt;
+}
 }
 
 bool playable_format(const WaveFormat& format) {
@@ -35,8 +46,8 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
         if (choice != nullptr && std::strcmp(choice, "virtual") == 0)
             return VirtualDevice::open(format, handler, context, std::getenv("MIXCORE_AUDIO_CAPTURE"),
                                        virtual_stall.load(), result);
-        if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0)
-            return open_sound_card(format, handler, context, result);
+        if (const auto route = sound_card_route(choice))
+            return open_sound_card(*route, format, handler, context, result);
         result = wave_bad_device;
     } catch (const std::bad_alloc&) {
         result = wave_no_memory;
@@ -47,8 +58,7 @@ std::unique_ptr<WaveDevice> open_wave_device(const WaveFormat& format, Completio
 }
 
 void prepare_wave_device() {
-    const char* choice = std::getenv("MIXCORE_AUDIO");
-    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "default") == 0) prepare_sound_card();
+    if (const auto route = sound_card_route(std::getenv("MIXCORE_AUDIO"))) prepare_sound_card(*route);
 }
 
 void set_virtual_stall(uint64_t frames) { virtual_stall.store(frames); }

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Records the null sink's monitor through parec and notes the moment of every onset: a
-// sample above a loud threshold after at least 50 ms below a quiet one. Each block read is
+// loud sample after at least 50 ms without one. (Not "after 50 ms below a quiet level": a
+// server that resamples its monitor, as PipeWire does from 48000 Hz, rings a little before
+// each edge, and that ringing would hide the onset.) Each block read is
 // stamped on arrival (CLOCK_MONOTONIC, the clock std::chrono::steady_clock reads), and an
 // onset's time is the block's stamp less the duration of the samples after it, so the
 // recording path's own delay counts against the sound device, never for it.
@@ -87,7 +89,7 @@ public:
     }
 
     // Dropouts in a steady tone: from count_gaps(true) on, every run of at least 1 ms
-    // below the quiet threshold counts one.
+    // below the gap level counts one.
     void count_gaps(bool on) { counting_ = on; }
     long gaps() const { return gaps_; }
 
@@ -95,7 +97,7 @@ private:
     void read() {
         int16_t block[128];
         const double frame_ms = 1000.0 / 44100.0;
-        long quiet_frames = 0;
+        long since_loud = 0;
         long low_frames = 0;
         Clock::time_point last_stamp{};
         for (;;) {
@@ -105,18 +107,18 @@ private:
             const auto stamp = Clock::now();
             // A server whose graph slept (PipeWire suspends an idle sink) sends nothing;
             // what comes first after such a pause follows silence.
-            if (stamp - last_stamp > std::chrono::milliseconds(50)) quiet_frames = 2205;
+            if (stamp - last_stamp > std::chrono::milliseconds(50)) since_loud = onset_gap;
             last_stamp = stamp;
             const long frames = (got + 1) / 2;
             for (long i = 0; i < frames; ++i) {
                 const int v = block[i] < 0 ? -block[i] : block[i];
-                if (v >= loud && quiet_frames >= 2205) {
+                if (v >= loud && since_loud >= onset_gap) {
                     const auto back = std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double, std::milli>((frames - i) * frame_ms));
                     std::lock_guard lock(mutex_);
                     onsets_.push_back(stamp - back);
                 }
-                quiet_frames = v < quiet ? quiet_frames + 1 : 0;
+                since_loud = v < loud ? since_loud + 1 : 0;
                 low_frames = v < gap_level ? low_frames + 1 : 0;
                 if (low_frames == 44 && counting_) ++gaps_;
             }
@@ -124,7 +126,7 @@ private:
     }
 
     static constexpr int loud = 3000;
-    static constexpr int quiet = 800;
+    static constexpr long onset_gap = 2205;  // 50 ms
     static constexpr int gap_level = 1000;
     std::atomic<bool> counting_{false};
     std::atomic<long> gaps_{0};

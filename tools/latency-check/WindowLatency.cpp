@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     WindowUnderTest w;
     w->show();
     w->move(0, 0);
-    QTest::qWaitForWindowExposed(w.window.get());
+    if (!QTest::qWaitForWindowExposed(w.window.get())) return 2;
     w->Song().SetStructure(1, 4, 4, 60);
     TrackController& strip = w->Layers().AddLayer();
     strip.Track().LoadTrackWave("CHHAT1", true);

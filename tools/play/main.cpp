@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulon-play: plays a rhythm document without the window, through JACK (in time with the
 // JACK transport when asked), the sound card or the virtual device, until SIGINT or SIGTERM
-// or for a number of seconds.
+// or for a number of seconds. Through JACK, SIGHUP reads the document again and the new mix
+// takes over where the loop stands, as an edit in the window does.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -34,11 +35,17 @@ const char* const kUsage =
     "  --seconds N          stop after N seconds\n"
     "  --help               show this text\n"
     "\n"
+    "Through JACK, SIGHUP reads IN.tbn again: the new loop takes over where the loop\n"
+    "stands, crossfaded, without a restart (a document that cannot be read leaves the\n"
+    "loop as it was, with a warning).\n"
+    "\n"
     "On an error one line on standard error names the problem and the exit status is 1.\n";
 
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> reloadRequested{false};
 
 void requestStop(int) { stopRequested.store(true); }
+void requestReload(int) { reloadRequested.store(true); }
 
 int fail(const std::string& problem) {
     std::fprintf(stderr, "tabulon-play: %s\n", problem.c_str());
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+    std::signal(SIGHUP, output == Output::Jack ? requestReload : requestStop);
 
     tabulon::clsSongStructure song;  // holds the engine's loop while it plays
     tabulon::DocumentLoop loop;
@@ -133,6 +141,19 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         bool lost = false;
         waitUntilDone(seconds, [&] {
+            if (reloadRequested.exchange(false)) {
+                try {
+                    const tabulon::DocumentLoop fresh = tabulon::renderDocumentLoop(document, song, warn);
+                    if (jackout_set_loop(fresh.values.data(), fresh.frames, fresh.beats, fresh.tempo, fresh.midi.data(),
+                                         int32_t(fresh.midi.size())) != 0)
+                        warn(document, "the new loop could not be handed to the client");
+                    else
+                        std::printf("Reloaded %s.\n", document.c_str());
+                    std::fflush(stdout);
+                } catch (const std::exception& e) {
+                    warn(document, std::string("not reloaded: ") + e.what());
+                }
+            }
             mixcore_jack_status status{};
             jackout_status(&status);
             lost = status.server_lost != 0;

@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Tabulon developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The sound card through PortAudio's default output device (MIXCORE_AUDIO unset): buffers
-// complete in order, exactly once each, on a thread of their own; and a short loop reports
-// its beats in order. The output is paced only roughly by an audio server's null sink, so
+// The sound card, by the route MIXCORE_AUDIO names ("pulse": the sound server's own protocol;
+// "alsa": ALSA through PortAudio) or else the default choice: buffers complete in order,
+// exactly once each, on a thread of their own; a short loop reports its beats in order; and
+// on the sound server's route, restarts and stops keep the server's stream. The output is paced only roughly by an audio server's null sink, so
 // only order and counts are checked, never timing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/WaveDevice.h"
@@ -18,13 +21,33 @@ using namespace mixcore;
 
 namespace {
 
+// The route asked for at the program's start (each test's set-up replaces the variable).
+const std::string asked_route = [] {
+    const char* route = std::getenv("MIXCORE_AUDIO");
+    return std::string(route != nullptr ? route : "");
+}();
+
 class SoundCard : public PlaybackTest {
 protected:
     void SetUp() override {
         PlaybackTest::SetUp();
-        unsetenv("MIXCORE_AUDIO");
+        if (asked_route == "alsa" || asked_route == "pulse")
+            setenv("MIXCORE_AUDIO", asked_route.c_str(), 1);
+        else
+            unsetenv("MIXCORE_AUDIO");
     }
 };
+
+// The server's playback streams ("sink inputs") by index, as pactl lists them.
+std::vector<std::string> sink_inputs() {
+    std::vector<std::string> indexes;
+    FILE* list = popen("pactl list short sink-inputs", "r");
+    if (list == nullptr) return indexes;
+    char line[512];
+    while (std::fgets(line, sizeof line, list) != nullptr) indexes.emplace_back(line, std::strcspn(line, "\t"));
+    pclose(list);
+    return indexes;
+}
 
 TEST_F(SoundCard, BuffersCompleteInOrderExactlyOnceEach) {
     const WaveFormat stereo{wave_format_pcm, 2, 44100, 176400, 4, 16, 0};
@@ -67,6 +90,32 @@ TEST_F(SoundCard, LoopReportsItsBeatsInOrder) {
     EXPECT_EQ(seen, (std::vector<Report>{{999999, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}}));
     EXPECT_TRUE(eventually([] { return prop_num_timers() == 0; }));
     EXPECT_FALSE(loop_device_open());
+}
+
+// On the sound server's route a restart reuses the playing stream, and a stop leaves it
+// corked for the next start, so no start waits for the server to build a stream.
+TEST_F(SoundCard, RestartsAndStopsKeepTheServersStream) {
+    if (asked_route == "alsa") GTEST_SKIP() << "the ALSA route closes its stream";
+    make_loop(2, 2, 4410);
+    ASSERT_EQ(play_start(2, 2), 0) << "Couldn't open wave output device.";
+    ASSERT_TRUE(reports().wait_for(3));
+    const std::vector<std::string> playing = sink_inputs();
+    ASSERT_EQ(playing.size(), 1u) << "the loop does not play through the sound server";
+
+    play_stop_for_restart();
+    std::size_t before = reports().snapshot().size();
+    ASSERT_EQ(play_start(2, 2), 0);
+    ASSERT_TRUE(reports().wait_for(before + 3));
+    EXPECT_EQ(sink_inputs(), playing) << "a restart built a new stream";
+
+    play_stop();
+    EXPECT_FALSE(loop_device_open());
+    EXPECT_EQ(sink_inputs(), playing) << "a stop let the stream go";
+    before = reports().snapshot().size();
+    ASSERT_EQ(play_start(2, 2), 0);
+    ASSERT_TRUE(reports().wait_for(before + 3)) << "the kept stream never played again";
+    EXPECT_EQ(sink_inputs(), playing) << "a start built a new stream beside the kept one";
+    play_stop();
 }
 
 // The sound server dies while the loop plays and is started again: once the loop has been
