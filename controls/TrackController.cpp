@@ -514,6 +514,11 @@ QString TrackController::ShownName() const {
 
 void TrackController::showName() { lblName_->setText(ShownName()); }
 
+void TrackController::setTrackName(const QString& name) {
+    TrackName_ = name;
+    showName();
+}
+
 void TrackController::setNameToolTip(const QString& text) {
     picName_->setToolTip(text);
     lblName_->setToolTip(text);

@@ -70,6 +70,8 @@ public:
     void setCaption(const QString& text);
 
     QString TrackName() const { return TrackName_; }
+    // A name the user gave the layer; the strip shows it.
+    void setTrackName(const QString& name);
     // The name the strip shows: a built-in instrument's caption (also where a document
     // names it by its key), else TrackName without the blanks after it.
     QString ShownName() const;

@@ -272,6 +272,15 @@ void frmTabulon::buildMenus() {
     mnuLayer->addSeparator();
     mnuMuteLayer = mnuLayer->addAction(QStringLiteral("&Mute Layer\tM"));
     mnuSoloLayer = mnuLayer->addAction(QStringLiteral("&Solo Layer\tS"));
+    mnuLayer->addSeparator();
+    mnuDuplicateLayer = mnuLayer->addAction(QStringLiteral("&Duplicate Layer"));
+    mnuDuplicateLayer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuRenameLayer = mnuLayer->addAction(QStringLiteral("&Rename Layer..."));
+    mnuRenameLayer->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuMoveLayerUp = mnuLayer->addAction(QStringLiteral("Move Layer &Up"));
+    mnuMoveLayerUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    mnuMoveLayerDown = mnuLayer->addAction(QStringLiteral("Move Layer Do&wn"));
+    mnuMoveLayerDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
 
     mnuOptions = bar->addMenu(QStringLiteral("&Options"));
     mnuClicks = mnuOptions->addAction(QStringLiteral("Beat-&Clicks"));
@@ -1259,6 +1268,10 @@ void frmTabulon::wireLayerRequests() {
             PressedPlain_ = true;
             handleKey(key);
         });
+    connect(mnuDuplicateLayer, &QAction::triggered, LayerPanel_, [this] { LayerPanel_->DuplicateLayer(); });
+    connect(mnuRenameLayer, &QAction::triggered, LayerPanel_, [this] { LayerPanel_->AskLayerName(); });
+    connect(mnuMoveLayerUp, &QAction::triggered, LayerPanel_, [this] { LayerPanel_->MoveLayer(-1); });
+    connect(mnuMoveLayerDown, &QAction::triggered, LayerPanel_, [this] { LayerPanel_->MoveLayer(1); });
     connect(LayerPanel_, &LayerPanel::EditNotesRequested, NoteEdits_,
             [this](int layer, float Left, float Top, float Height, float) {
                 NoteEdits_->ShowNoteList(layer, Left, Top, Height);

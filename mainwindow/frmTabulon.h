@@ -180,6 +180,10 @@ public:
     QAction* mnuLayerBelow = nullptr;
     QAction* mnuMuteLayer = nullptr;
     QAction* mnuSoloLayer = nullptr;
+    QAction* mnuDuplicateLayer = nullptr;
+    QAction* mnuRenameLayer = nullptr;
+    QAction* mnuMoveLayerUp = nullptr;
+    QAction* mnuMoveLayerDown = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuClicks = nullptr;
     QMenu* mnuEchoes = nullptr;

@@ -448,4 +448,22 @@ void clsTrack::setSound(const Sound& sound) {
     reshape();  // the layer's shape applies to whichever sound it holds
 }
 
+std::unique_ptr<clsTrack> clsTrack::Duplicate() const {
+    auto copy = std::make_unique<clsTrack>();
+    copy->IsAdded_ = false;
+    copy->SongStructure_ = SongStructure_;
+    copy->StatusBar_ = StatusBar_;
+    copy->Messages_ = Messages_;
+    copy->Resources_ = Resources_;
+    copy->Volume_ = Volume_;
+    copy->Pan_ = Pan_;
+    copy->Shape_ = Shape_;
+    copy->setSound(CurrentSound());
+    std::vector<clsNoteInfo> kept;
+    for (const auto& note : ExistingNotes_)
+        if (!note->IsMutant()) kept.push_back(*note);
+    copy->setNotes(kept);
+    return copy;
+}
+
 }  // namespace tabulon

@@ -153,6 +153,9 @@ public:
     };
     Sound CurrentSound() const;
     void setSound(const Sound& sound);
+    // A second layer with this one's sound, shape, volume, balance and kept notes (not a
+    // proposal under review), for the same rhythm and window; mixed out.
+    std::unique_ptr<clsTrack> Duplicate() const;
 
     bool SampleLoaded() const { return SampleLoaded_; }
     // The sample as loaded, before the layer's effect chain.

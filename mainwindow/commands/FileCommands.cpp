@@ -317,7 +317,9 @@ FileCommands::WindowDocument FileCommands::collectDocument() {
     LayerAccess& layers = host_.Layers();
     for (int layer = 1; layer <= layers.LayerCount(); ++layer) {
         TrackController& strip = layers.Strip(layer);
-        document.layers.push_back(LayerToSave{&strip.Track(), strip.SaveObject()});
+        StripSettings settings = strip.SaveObject();
+        settings.Muted = layers.UserMuted(layer, settings.Muted);  // never a solo's mutes
+        document.layers.push_back(LayerToSave{&strip.Track(), std::move(settings)});
     }
     return document;
 }

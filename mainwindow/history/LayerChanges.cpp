@@ -10,9 +10,10 @@
 
 namespace tabulon {
 
-LayerPresence::LayerPresence(WindowHost& host, bool adds, int layer, int handle)
+LayerPresence::LayerPresence(WindowHost& host, bool adds, int layer, int handle, std::optional<LayerSolo> soloBefore)
     : RhythmChange(host, adds ? QStringLiteral("New Layer") : QStringLiteral("Delete Layer %1").arg(layer)),
-      Adds_(adds), Layer_(layer), Handle_(handle) {}
+      Adds_(adds), Layer_(layer), Handle_(handle), SoloAfter_(host.Layers().Solo()),
+      SoloBefore_(soloBefore.value_or(SoloAfter_)) {}
 
 LayerPresence::~LayerPresence() {
     if (Handle_ >= 0) Host_.Layers().DestroyDetached(Handle_);
@@ -21,14 +22,15 @@ LayerPresence::~LayerPresence() {
 void LayerPresence::apply(bool forward) {
     LayerAccess& layers = Host_.Layers();
     if (forward == Adds_) {
-        if (Handle_ >= 0) Layer_ = layers.ReattachLayer(Handle_);
+        if (Handle_ >= 0) Layer_ = layers.ReattachLayer(Handle_, Layer_);
         Handle_ = -1;
     } else {
         Handle_ = layers.DetachLayer(Layer_);
     }
+    layers.RestoreSolo(forward ? SoloAfter_ : SoloBefore_);
 }
 
-LayerMutes::LayerMutes(WindowHost& host, const QString& text, std::vector<bool> before, std::vector<bool> after)
+LayerMutes::LayerMutes(WindowHost& host, const QString& text, Boxes before, Boxes after)
     : RhythmChange(host, text), Before_(std::move(before)), After_(std::move(after)) {}
 
 std::vector<bool> LayerMutes::Of(LayerAccess& layers) {
@@ -45,7 +47,12 @@ void LayerMutes::SetAll(LayerAccess& layers, const std::vector<bool>& muted) {
     layers.ResetLoopDisplay();
 }
 
-void LayerMutes::apply(bool forward) { SetAll(Host_.Layers(), forward ? After_ : Before_); }
+void LayerMutes::apply(bool forward) {
+    const Boxes& to = forward ? After_ : Before_;
+    // Setting a box ends a solo; the recorded one comes back over the boxes.
+    SetAll(Host_.Layers(), to.Muted);
+    Host_.Layers().RestoreSolo(to.Solo);
+}
 
 LayerShaping::LayerShaping(WindowHost& host, Slider slider, int layer, float before, float after)
     : RhythmChange(host, slider == Slider::Volume ? QStringLiteral("Volume of Layer %1").arg(layer)
@@ -95,5 +102,18 @@ void LayerSoundShape::apply(bool forward) {
     strip.ShowShape();
     layers.RefreshLayer(Layer_);
 }
+
+LayerOrder::LayerOrder(WindowHost& host, int from, int to)
+    : RhythmChange(host, to < from ? QStringLiteral("Move Layer %1 Up").arg(from)
+                                   : QStringLiteral("Move Layer %1 Down").arg(from)),
+      From_(from), To_(to) {}
+
+void LayerOrder::apply(bool) { Host_.Layers().SwapLayers(From_, To_); }
+
+LayerName::LayerName(WindowHost& host, int layer, QString before, QString after)
+    : RhythmChange(host, QStringLiteral("Rename Layer %1").arg(layer)), Layer_(layer), Before_(std::move(before)),
+      After_(std::move(after)) {}
+
+void LayerName::apply(bool forward) { Host_.Layers().RenameLayer(Layer_, forward ? After_ : Before_); }
 
 }  // namespace tabulon

@@ -7,8 +7,10 @@
 // at every undo and redo as when the change was made.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "LayerSolo.h"
 #include "RhythmChange.h"
 #include "SoundShape.h"
 #include "TrackController.h"
@@ -21,8 +23,10 @@ namespace tabulon {
 class LayerPresence : public RhythmChange {
 public:
     // A layer just added: layer is its number. A layer just deleted: handle is its hidden
-    // strip's handle and layer the number it had.
-    LayerPresence(WindowHost& host, bool adds, int layer, int handle = -1);
+    // strip's handle, layer the number it had and soloBefore the solo before it went (its
+    // going may have ended the solo).
+    LayerPresence(WindowHost& host, bool adds, int layer, int handle = -1,
+                  std::optional<LayerSolo> soloBefore = std::nullopt);
     ~LayerPresence() override;
 
 protected:
@@ -32,12 +36,18 @@ private:
     bool Adds_;
     int Layer_;
     int Handle_;
+    LayerSolo SoloAfter_;
+    LayerSolo SoloBefore_;
 };
 
-// Every layer's mute box, before and after (in layer order).
+// Every layer's mute box (in layer order) and the solo over them, before and after.
 class LayerMutes : public RhythmChange {
 public:
-    LayerMutes(WindowHost& host, const QString& text, std::vector<bool> before, std::vector<bool> after);
+    struct Boxes {
+        std::vector<bool> Muted;
+        LayerSolo Solo;
+    };
+    LayerMutes(WindowHost& host, const QString& text, Boxes before, Boxes after);
 
     // The boxes as they are now.
     static std::vector<bool> Of(LayerAccess& layers);
@@ -48,8 +58,8 @@ protected:
     void apply(bool forward) override;
 
 private:
-    std::vector<bool> Before_;
-    std::vector<bool> After_;
+    Boxes Before_;
+    Boxes After_;
 };
 
 // A layer's volume (or balance) slider: the layer re-mixed with the value, the slider moved.
@@ -99,6 +109,33 @@ private:
     int Layer_;
     SoundShape Before_;
     SoundShape After_;
+};
+
+// Two neighbouring layers change places (Move Layer Up or Down); the same swap undoes it.
+class LayerOrder : public RhythmChange {
+public:
+    LayerOrder(WindowHost& host, int from, int to);
+
+protected:
+    void apply(bool forward) override;
+
+private:
+    int From_;
+    int To_;
+};
+
+// A layer's name, before and after (Rename Layer).
+class LayerName : public RhythmChange {
+public:
+    LayerName(WindowHost& host, int layer, QString before, QString after);
+
+protected:
+    void apply(bool forward) override;
+
+private:
+    int Layer_;
+    QString Before_;
+    QString After_;
 };
 
 }  // namespace tabulon

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "LayerSolo.h"
+
 class QUndoCommand;
 class QWidget;
 
@@ -63,10 +65,22 @@ public:
     // leave the loop) while its strip is kept hidden, so that it can come back at its
     // place. Returns the strip's handle, -1 when there is no such layer.
     virtual int DetachLayer(int /*layer*/) { return -1; }
-    // The detached strip comes back at its place among the layers; returns its number.
-    virtual int ReattachLayer(int /*handle*/) { return 0; }
+    // The detached strip comes back as layer number layer (the place it had); returns its
+    // number.
+    virtual int ReattachLayer(int /*handle*/, int /*layer*/) { return 0; }
+    // The layers at from and to change places (undo and redo of a move).
+    virtual void SwapLayers(int /*from*/, int /*to*/) {}
+    // The name a layer's strip shows, as a document stores it.
+    virtual void RenameLayer(int /*layer*/, const QString& /*name*/) {}
     // A detached strip that will not come back.
     virtual void DestroyDetached(int /*handle*/) {}
+
+    // The mute the user set for a layer whose box shows shown: under a solo the mute kept
+    // aside, else the box. This, not the box, is what a document stores.
+    virtual bool UserMuted(int /*layer*/, bool shown) const { return shown; }
+    // The solo in force, and a recorded one put back by undo or redo (the boxes follow).
+    virtual LayerSolo Solo() const { return {}; }
+    virtual void RestoreSolo(const LayerSolo& /*solo*/) {}
 };
 
 class WindowHost {

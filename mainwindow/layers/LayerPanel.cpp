@@ -221,7 +221,11 @@ void LayerPanel::setStripWidth(float twipsWide) {
 void LayerPanel::LayoutLayerStrips() {
     try {
         int n = 0;
-        for (int index = 1; index <= TCUpperBound(); ++index) {
+        // The layers in their order, then the empty strip.
+        std::vector<int16_t> shown = TrackControls_;
+        for (int index = 1; index <= TCUpperBound(); ++index)
+            if (!isLayer(int16_t(index))) shown.push_back(int16_t(index));
+        for (int16_t index : shown) {
             TrackController* strip = TC(index);
             if (!strip || isDetached(index)) continue;  // a deleted strip
             strip->move(pointTw(0, double(kStripHeight) * n));
@@ -374,8 +378,14 @@ int LayerPanel::DetachLayer(int layer) {
     TrackController* strip = TC(index);
     if (!strip) return -1;
     host_.LayerForgotten(strip->Track());
-    // A layer leaving ends the solos: the boxes stay as they are.
-    endSolos();
+    // A layer leaving leaves the others' solo as it was; the last soloed layer leaving ends
+    // it, and the others' boxes go back to the mutes the user set.
+    if (Solo_.Forget(index)) {
+        const LayerSolo::Mutes users = soloBoxes();
+        Solo_.End();
+        setBoxes(users);
+    }
+    strip->setSoloed(false);
     strip->Track().setIsAdded(false);
     if (strip->Selected()) strip->setSelected(false);
     strip->hide();
@@ -389,13 +399,12 @@ int LayerPanel::DetachLayer(int layer) {
     return index;
 }
 
-int LayerPanel::ReattachLayer(int handle) {
+int LayerPanel::ReattachLayer(int handle, int layer) {
     TrackController* strip = TC(handle);
     if (!strip || !isDetached(handle)) return 0;
     Detached_.erase(handle);
-    // Control indices grow from top to bottom, so the strip's index gives its place.
-    TrackControls_.insert(std::upper_bound(TrackControls_.begin(), TrackControls_.end(), int16_t(handle)),
-                          int16_t(handle));
+    const size_t place = size_t(std::clamp(layer - 1, 0, LayerCount()));
+    TrackControls_.insert(TrackControls_.begin() + std::ptrdiff_t(place), int16_t(handle));
     strip->Track().setIsAdded(!strip->Muted());
     LayoutLayerStrips();
     if (SelectedTrackIndex() < 0) SelectFirstNonMutedLayer();
@@ -414,9 +423,10 @@ std::vector<bool> LayerPanel::mutes() {
     return muted;
 }
 
-void LayerPanel::recordMutes(const QString& text, const std::vector<bool>& before) {
+void LayerPanel::recordMutes(const QString& text, const std::vector<bool>& before, const LayerSolo& soloBefore) {
     std::vector<bool> after = mutes();
-    if (after != before) host_.RecordChange(new LayerMutes(host_, text, before, std::move(after)));
+    if (after != before || !(Solo_ == soloBefore))
+        host_.RecordChange(new LayerMutes(host_, text, {before, soloBefore}, {std::move(after), Solo_}));
 }
 
 }  // namespace tabulon

@@ -25,6 +25,7 @@
 #include <set>
 #include <vector>
 
+#include "LayerSolo.h"
 #include "WindowHost.h"
 
 class QAbstractButton;
@@ -85,8 +86,13 @@ public:
     void HideHints() override;
     void DeleteSelectedLayer() override { DeleteLayer(-1); }
     int DetachLayer(int layer) override;
-    int ReattachLayer(int handle) override;
+    int ReattachLayer(int handle, int layer) override;
+    void SwapLayers(int from, int to) override;
+    void RenameLayer(int layer, const QString& name) override;
     void DestroyDetached(int handle) override;
+    bool UserMuted(int layer, bool shown) const override;
+    LayerSolo Solo() const override { return Solo_; }
+    void RestoreSolo(const LayerSolo& solo) override;
 
     // ---- The strips -----------------------------------------------------------------------
     TrackController& Template() const;
@@ -128,17 +134,26 @@ public:
     // Solo on or off for the layer with control index Index. Soloed layers alone are heard;
     // the mutes the user set are kept aside when the first solo begins and come back when
     // the last one ends. The selection stays unless its layer goes quiet. A mute set any
-    // other way (a mute box, mute all, undo) ends every solo.
+    // other way (a mute box, mute all) ends every solo, the boxes as they are.
     void ToggleSolo(int16_t Index);
     // Scrolls the strips until the layer's strip shows.
     void ScrollToLayer(int layer);
+
+    // ---- Layer commands (one undo step each; layer 0: the selected one) ----------------
+    // A copy of the layer (sound, shape, volume, balance, mute, name, kept notes) right
+    // below it, selected.
+    void DuplicateLayer(int layer = 0);
+    // Asks for a new name for the layer and gives it; a name a document cannot keep is
+    // refused with the reason.
+    void AskLayerName(int layer = 0);
+    // The layer changes places with its neighbour above (step -1) or below (step 1); the
+    // selection goes with it. False at the top or bottom.
+    bool MoveLayer(int step, int layer = 0);
 
     // ---- Buttons, menus, scroll bar ------------------------------------------------------
     void cmdMuteAll_Click();
     void cmdAllOn_Click();
     void mnuSoloLayer_Click();
-    // Control indices of the soloed layers.
-    const std::set<int16_t>& Soloed() const { return Soloed_; }
     void mnuDeleteLayer_Click();
     void scrTracks_Change();
     // The chooser's answer, passed on to the strip that asked.
@@ -188,7 +203,7 @@ private:
     void setMuteForAll(bool muted);
     // The mute boxes of every layer in order, and the change to them recorded as one step.
     std::vector<bool> mutes();
-    void recordMutes(const QString& text, const std::vector<bool>& before);
+    void recordMutes(const QString& text, const std::vector<bool>& before, const LayerSolo& soloBefore);
     bool isDetached(int Index) const { return Detached_.count(Index) > 0; }
     // The loop display's outline of the selected layer's cells (selected: its control
     // index, -1 for none) and the tooltips that list the layers sounding in each cell.
@@ -221,11 +236,14 @@ private:
     bool MutingSeveral_ = false;
     // Solo: the soloed layers, the user's mutes from before the first solo, and whether the
     // mute boxes are being set by a solo.
-    std::set<int16_t> Soloed_;
-    std::map<int16_t, bool> UserMutes_;
+    LayerSolo Solo_;
     bool Soloing_ = false;
     void showSolos();
     void endSolos();
+    // Sets the boxes (by control index) as one command, then the Solo buttons.
+    void setBoxes(const LayerSolo::Mutes& boxes);
+    // What every box shows under the solo in force.
+    LayerSolo::Mutes soloBoxes() const;
     int16_t ContextLayer_ = 0;
     double bedTopAtZeroTw_ = 0;  // the bed's top at scroll position 0, twips
     QMenu* mnuTrackContext_ = nullptr;

@@ -43,29 +43,17 @@ void LayerPanel::ToggleSolo(int16_t Index) {
     const bool wasPlaying = host_.bMasterPlaying();
     host_.StopAll();
     const std::vector<bool> before = mutes();
-    const std::vector<int16_t> layers = TrackControls_;
-    if (Soloed_.empty()) {
-        UserMutes_.clear();
-        for (int16_t index : layers)
-            if (TrackController* strip = TC(index)) UserMutes_[index] = strip->Muted();
-    }
-    const bool soloing = Soloed_.count(Index) == 0;
-    if (soloing)
-        Soloed_.insert(Index);
-    else
-        Soloed_.erase(Index);
+    const LayerSolo soloBefore = Solo_;
+    LayerSolo::Mutes shown;
+    for (int16_t index : TrackControls_)
+        if (TrackController* strip = TC(index)) shown[index] = strip->Muted();
+    const bool soloing = !Solo_.IsSoloed(Index);
+    const LayerSolo::Mutes after = Solo_.Toggle(Index, shown);
     TrackController* selected = TC(SelectedTrackIndex());
-    Soloing_ = true;
-    MutingSeveral_ = true;
-    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
-    for (int16_t index : layers)
-        if (TrackController* strip = TC(index))
-            strip->setMuted(Soloed_.empty() ? UserMutes_[index] : Soloed_.count(index) == 0);
-    MutingSeveral_ = false;
-    Soloing_ = false;
-    showSolos();
+    setBoxes(after);
     const int number = TrackNumFromIndex(Index);
-    recordMutes((soloing ? QStringLiteral("Solo Layer %1") : QStringLiteral("Un-solo Layer %1")).arg(number), before);
+    recordMutes((soloing ? QStringLiteral("Solo Layer %1") : QStringLiteral("Un-solo Layer %1")).arg(number), before,
+                soloBefore);
     // The selection stays on a layer that is still heard; else the soloed layer takes it.
     if (selected && !selected->Muted())
         selected->setSelected(true);
@@ -79,16 +67,45 @@ void LayerPanel::ToggleSolo(int16_t Index) {
     restartIfPlaying(wasPlaying);
 }
 
+void LayerPanel::setBoxes(const LayerSolo::Mutes& boxes) {
+    Soloing_ = true;
+    MutingSeveral_ = true;
+    // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
+    for (const auto& [index, muted] : boxes)
+        if (TrackController* strip = TC(index); strip && strip->Muted() != muted) strip->setMuted(muted);
+    MutingSeveral_ = false;
+    Soloing_ = false;
+    showSolos();
+}
+
+LayerSolo::Mutes LayerPanel::soloBoxes() const {
+    LayerSolo::Mutes boxes;
+    for (int16_t index : TrackControls_)
+        if (TrackController* strip = TC(index)) boxes[index] = Solo_.ShownMuted(index, strip->Muted());
+    return boxes;
+}
+
 void LayerPanel::showSolos() {
     for (int16_t index : TrackControls_)
-        if (TrackController* strip = TC(index)) strip->setSoloed(Soloed_.count(index) != 0);
+        if (TrackController* strip = TC(index)) strip->setSoloed(Solo_.IsSoloed(index));
 }
 
 void LayerPanel::endSolos() {
-    if (Soloed_.empty()) return;
-    Soloed_.clear();
-    UserMutes_.clear();
+    if (!Solo_.Active()) return;
+    Solo_.End();
     showSolos();
+}
+
+bool LayerPanel::UserMuted(int layer, bool shown) const {
+    if (layer < 1 || layer > LayerCount()) return shown;
+    return Solo_.UserMuted(TrackControls_[size_t(layer - 1)], shown);
+}
+
+void LayerPanel::RestoreSolo(const LayerSolo& solo) {
+    if (solo == Solo_) return;
+    Solo_ = solo;
+    setBoxes(soloBoxes());
+    ResetLoopDisplay();
 }
 
 void LayerPanel::ScrollToLayer(int layer) {
@@ -122,11 +139,12 @@ void LayerPanel::DeleteLayer(int16_t Index) {
     host_.DealWithMe();
     // The strip waits hidden for an undo; the recorded change destroys it when it goes.
     const int layer = TrackNumFromIndex(Index);
+    const LayerSolo soloBefore = Solo_;
     const int handle = DetachLayer(layer);
     host_.ReverbMonitor().setMasterChanged(true);
     host_.setFileSaved(false);
     ConfirmNewTrack();
-    host_.RecordChange(new LayerPresence(host_, false, layer, handle));
+    host_.RecordChange(new LayerPresence(host_, false, layer, handle, soloBefore));
     restartIfPlaying(wasPlaying);
 }
 
@@ -143,6 +161,7 @@ void LayerPanel::setMuteForAll(bool muted) {
     const std::vector<int16_t> layers = TrackControls_;
     progress.Max_Let(int16_t(layers.size()), std::string(muted ? "Muting tracks..." : "Restoring tracks..."));
     const std::vector<bool> before = mutes();
+    const LayerSolo soloBefore = Solo_;
     MutingSeveral_ = true;
     // Each strip whose box changes reports it and is mixed out or in by TC_MutedChange.
     for (int16_t index : layers) {
@@ -150,7 +169,8 @@ void LayerPanel::setMuteForAll(bool muted) {
         progress.Advance();
     }
     MutingSeveral_ = false;
-    recordMutes(muted ? QStringLiteral("Mute All Layers") : QStringLiteral("Un-mute All Layers"), before);
+    recordMutes(muted ? QStringLiteral("Mute All Layers") : QStringLiteral("Un-mute All Layers"), before,
+                soloBefore);
     setRandomNoteEnabled(!muted);
     host_.ReverbMonitor().setMasterChanged(true);
     ResetLoopDisplay();

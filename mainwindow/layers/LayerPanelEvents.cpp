@@ -175,6 +175,7 @@ void LayerPanel::TC_MutedChange(int16_t Index, bool bMuted) {
     TrackController* strip = TC(Index);
     if (!strip) return;
     // A mute set other than by a solo ends the solos: the boxes become the user's mutes.
+    const LayerSolo soloBefore = Solo_;
     if (!Soloing_) endSolos();
     host_.DisableForm();
     const bool wasPlaying = host_.bMasterPlaying();
@@ -199,7 +200,7 @@ void LayerPanel::TC_MutedChange(int16_t Index, bool bMuted) {
         host_.RecordChange(new LayerMutes(host_,
                                           (bMuted ? QStringLiteral("Mute Layer %1") : QStringLiteral("Un-mute Layer %1"))
                                               .arg(number),
-                                          std::move(before), std::move(after)));
+                                          {std::move(before), soloBefore}, {std::move(after), Solo_}));
     }
     restartIfPlaying(wasPlaying);
 }

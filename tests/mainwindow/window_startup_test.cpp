@@ -90,7 +90,8 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Layer", "&Options", "&Help"}));
         QCOMPARE(captionsOf(w->mnuLayer), (QStringList{"&Propose Note\tP", "-", "Select Layer &Above\tUp",
                                                        "Select Layer &Below\tDown", "-", "&Mute Layer\tM",
-                                                       "&Solo Layer\tS"}));
+                                                       "&Solo Layer\tS", "-", "&Duplicate Layer", "&Rename Layer...",
+                                                       "Move Layer &Up", "Move Layer Do&wn"}));
         QCOMPARE(captionsOf(w->mnuFile), (QStringList{"&New", "&Open", "&Save", "Save &As...", "-", "&Record (Export)",
                                                       "Export &MIDI...", "Cop&y Loop as File", "Export &Layers...", "-",
                                                       "Rhythm &Properties", "-", "E&xit"}));

@@ -162,6 +162,26 @@ TEST_F(MixedLayer, RemovedMutantComesBackExactly) {
     EXPECT_EQ(track.NoteCount(), 3);
 }
 
+// A duplicated layer sounds exactly as its layer: sound, shape, volume, balance and kept
+// notes; a proposal under review stays behind.
+TEST_F(MixedLayer, ADuplicateSoundsExactlyAsItsLayer) {
+    track.setDistortion(40);
+    track.AddNoteByPos(2, 2, 3, 0.5f, 0.2f, 1.0f, false, true, true, true, 2);
+    const std::unique_ptr<clsTrack> copy = track.Duplicate();
+    EXPECT_FALSE(copy->IsAdded());
+    EXPECT_EQ(copy->NoteCount(), 3);
+    EXPECT_EQ(copy->Shape(), track.Shape());
+    EXPECT_EQ(copy->SourcePath(), track.SourcePath());
+    track.RemoveAllMutants(true);
+    other.setIsAdded(false);
+    const std::vector<int32_t> alone = masterLoop();
+    track.setIsAdded(false);
+    copy->setIsAdded(true);
+    EXPECT_EQ(masterLoop(), alone);
+    copy->setIsAdded(false);
+    EXPECT_EQ(test::nonZeroEntries(masterLoop()), 0);
+}
+
 TEST_F(MixedLayer, RemovingANoteTakesOutItsPastes) {
     track.AddNoteByPos(1, 3, 3, 0.45f, -0.1f, 1.1f, true, false, true, true, 1);
     EXPECT_NE(masterLoop(), before);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QFile>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -316,6 +318,137 @@ private slots:
         QTest::keyClick(u.w.window.get(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(u.w.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!u.w->mnuClicks->isChecked());
+    }
+
+    // A solo changes what is heard, never the mutes the user set: a save during a solo
+    // stores the user's mutes, undo and redo bring the solo back over them, and a kept note
+    // or a deleted layer leaves them as they were.
+    void aSoloNeverReachesTheDocument() {
+        UndoWindow u;
+        u.addLayer("KICK1");
+        u.addLayer("SNARE1");
+        u.addLayer("CHHAT1");
+        QTest::mouseClick(u.strip(2).ncbMuted(), Qt::LeftButton);  // the user's own mute
+        const auto boxes = [&] {
+            QList<bool> muted;
+            for (int layer = 1; layer <= u.layers(); ++layer) muted << u.strip(layer).Muted();
+            return muted;
+        };
+        const RhythmSnapshot users = u.snapshot();
+
+        QTest::mouseClick(u.strip(1).cmdSolo(), Qt::LeftButton);
+        QCOMPARE(boxes(), (QList<bool>{false, true, true}));
+        QCOMPARE(u.snapshot().document, users.document);
+        u.w->mnuUndo->trigger();
+        QVERIFY(!u.strip(1).Soloed());
+        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
+        QVERIFY(u.snapshot() == users);
+        u.w->mnuRedo->trigger();
+        QVERIFY(u.strip(1).Soloed());
+        QCOMPARE(boxes(), (QList<bool>{false, true, true}));
+        QCOMPARE(u.snapshot().document, users.document);
+
+        u.w->Layers().SelectLayer(1);
+        u.w->Proposals().AddNoteToLayer(1);
+        QTest::mouseClick(u.review().cmdKeepNote(), Qt::LeftButton);
+        QVERIFY(u.strip(1).Soloed());
+        QCOMPARE(boxes(), (QList<bool>{false, true, true}));
+        const RhythmSnapshot kept = u.snapshot();
+
+        // The soloed layer deleted: the solo ends and the others are as the user set them.
+        u.panel.DeleteLayer(u.panel.TrackControls()[0]);
+        QCOMPARE(boxes(), (QList<bool>{true, false}));
+        QVERIFY(!u.strip(1).Soloed() && !u.strip(2).Soloed());
+        u.w->mnuUndo->trigger();
+        QVERIFY(u.strip(1).Soloed());
+        QCOMPARE(boxes(), (QList<bool>{false, true, true}));
+        QVERIFY(u.snapshot() == kept);
+        QTest::mouseClick(u.strip(1).cmdSolo(), Qt::LeftButton);
+        QCOMPARE(boxes(), (QList<bool>{false, true, false}));
+    }
+
+    // Duplicate, Move Up and Down and Rename from their keys, each one step: the copy sounds
+    // as its layer right below it, the selection goes with a moved layer, and undo gives back
+    // the very bytes before each step, redo those after. A name a document cannot keep is
+    // refused with the reason and changes nothing.
+    void layerCommandsAreOneStepEach() {
+        UndoWindow u;
+        u.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u.w.window.get()));
+        u.addLayer("KICK1");
+        u.addLayer("SNARE1");
+        u.addLayer("CHHAT1");
+        u.w->Layers().SelectLayer(1);
+        u.w->Proposals().AddNoteToLayer(1);
+        QTest::mouseClick(u.review().cmdKeepNote(), Qt::LeftButton);
+        UndoWindow::drag(u.strip(1).sldVolume(), 30);
+        QTest::mouseClick(u.strip(3).ncbMuted(), Qt::LeftButton);
+        u.w->Layers().SelectLayer(1);
+        const auto names = [&] {
+            QStringList shown;
+            for (int layer = 1; layer <= u.layers(); ++layer) shown << u.strip(layer).ShownName();
+            return shown;
+        };
+        const QStringList n = names();
+        const auto rename = [&](const QString& typed) {
+            QTimer::singleShot(0, [typed] {
+                if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                    dialog->setTextValue(typed);
+                    dialog->accept();
+                }
+            });
+            QTest::keyClick(u.w.window.get(), Qt::Key_F2);
+        };
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+            // Shortcuts reach the active window only; a closed dialog may have left none.
+            u.w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(u.w.window.get()));
+            QTest::keyClick(u.w.window.get(), k, mods);
+        };
+        const struct {
+            std::function<void()> act;
+            QString step;
+            QStringList names;
+            int selected;
+        } steps[] = {
+            {[&] { key(Qt::Key_D, Qt::ControlModifier); }, "Duplicate Layer 1", {n[0], n[0], n[1], n[2]}, 2},
+            {[&] { key(Qt::Key_Down, Qt::ControlModifier); }, "Move Layer 2 Down", {n[0], n[1], n[0], n[2]}, 3},
+            {[&] { key(Qt::Key_Down, Qt::ControlModifier); }, "Move Layer 3 Down", {n[0], n[1], n[2], n[0]}, 4},
+            {[&] { rename(QStringLiteral("  Low Kick ")); }, "Rename Layer 4", {n[0], n[1], n[2], "Low Kick"}, 4},
+            {[&] { key(Qt::Key_Up, Qt::ControlModifier); }, "Move Layer 4 Up", {n[0], n[1], "Low Kick", n[2]}, 3},
+        };
+        for (const auto& s : steps) {
+            const RhythmSnapshot before = u.snapshot();
+            const QStringList namesBefore = names();
+            s.act();
+            QCOMPARE(u.w->History().Stack().undoText(), s.step);
+            QCOMPARE(names(), s.names);
+            QCOMPARE(u.w->Layers().SelectedLayer(), s.selected);
+            const RhythmSnapshot after = u.snapshot();
+            u.w->mnuUndo->trigger();
+            QVERIFY2(u.snapshot() == before, qPrintable(s.step));
+            QCOMPARE(names(), namesBefore);
+            u.w->mnuRedo->trigger();
+            QVERIFY2(u.snapshot() == after, qPrintable(s.step));
+            QCOMPARE(names(), s.names);
+            u.w->Layers().SelectLayer(s.selected);  // the next step acts on it
+        }
+        // The copy alone sounds as its layer alone did.
+        QVERIFY(u.strip(1).Track().NoteCount() == u.strip(3).Track().NoteCount());
+        QCOMPARE(u.strip(3).sldVolume()->Val(), u.strip(1).sldVolume()->Val());
+        QVERIFY(!u.strip(3).Muted() && u.strip(4).Muted());
+
+        const int steps_ = u.w->History().Stack().index();
+        rename(QStringLiteral("Kick \u20ac"));
+        QCOMPARE(u.w->History().Stack().index(), steps_);
+        QCOMPARE(names().at(2), QString("Low Kick"));
+        QVERIFY(!u.w.messages.texts.empty());
+        QVERIFY(u.w.messages.texts.back().find("Western European") != std::string::npos);
+        // At the top, Move Up does nothing.
+        u.w->Layers().SelectLayer(1);
+        key(Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(u.w->History().Stack().index(), steps_);
+        QCOMPARE(u.w->Layers().SelectedLayer(), 1);
     }
 
     // Undo while a note is under review only ends the review: the proposal goes and nothing
