@@ -60,6 +60,10 @@ int fail(const char* what, MonitorRecorder* recorder = nullptr, Clock::time_poin
 
 int main(int argc, char** argv) {
     const auto began = Clock::now();
+    // The monitor is recorded from before the program's own start, as a desktop's sound
+    // server runs before any program: a recorder joining a sink after a stream was made
+    // makes a PulseAudio null sink settle its latency anew, which is no part of the start.
+    MonitorRecorder recorder;
     if (sound_output_prepare) sound_output_prepare();
     const std::string mode = argc > 1 ? argv[1] : "";
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
@@ -67,7 +71,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: engine-latency play|restart|first|load [COUNT]\n");
         return 1;
     }
-    MonitorRecorder recorder;
     if (!recorder.recording() || !make_click_loop()) return fail("no recorder or no loop");
     std::mt19937 random(7);
 
