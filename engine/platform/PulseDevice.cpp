@@ -37,10 +37,10 @@ std::unique_ptr<WaveDevice> PulseDevice::open(const WaveFormat& format, Completi
     std::shared_ptr<PulseConnection> connection = PulseSession::connection();
     if (!connection) return nullptr;
     std::unique_ptr<PulseDevice> device(new PulseDevice(format, handler, context));
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, format.frames_per_second, uint8_t(format.channels)};
+    const pa_sample_spec sample_format{PA_SAMPLE_S16LE, format.frames_per_second, uint8_t(format.channels)};
     LoopLock lock(connection->loop());
-    pa_stream* stream = connection->take_parked(spec);
-    if (stream == nullptr) stream = open_pulse_stream(*connection, spec, latency_usec);
+    pa_stream* stream = connection->take_parked(sample_format);
+    if (stream == nullptr) stream = open_pulse_stream(*connection, sample_format, latency_usec);
     if (stream == nullptr) return nullptr;
     pa_stream_set_write_callback(stream, on_writable, device.get());
     device->stream_ = stream;

@@ -16,7 +16,7 @@ void signal_loop(pa_stream*, void* loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
-bool same_spec(const pa_sample_spec& a, const pa_sample_spec& b) {
+bool same_format(const pa_sample_spec& a, const pa_sample_spec& b) {
     return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
 }
 
@@ -49,10 +49,10 @@ void PulseConnection::on_state(pa_context*, void* self) {
 
 bool PulseConnection::ready() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
 
-pa_stream* PulseConnection::take_parked(const pa_sample_spec& spec) {
+pa_stream* PulseConnection::take_parked(const pa_sample_spec& sample_format) {
     for (auto it = parked_.begin(); it != parked_.end(); ++it) {
         pa_stream* stream = *it;
-        if (!same_spec(*pa_stream_get_sample_spec(stream), spec)) continue;
+        if (!same_format(*pa_stream_get_sample_spec(stream), sample_format)) continue;
         parked_.erase(it);
         if (pa_stream_get_state(stream) == PA_STREAM_READY) return stream;
         drop_stream(stream);  // its server went away meanwhile
@@ -118,7 +118,7 @@ std::shared_ptr<PulseConnection> PulseSession::connection() {
     return connection;
 }
 
-pa_sample_spec PulseSession::loop_spec() { return pa_sample_spec{PA_SAMPLE_S16LE, 44100, 2}; }
+pa_sample_spec PulseSession::loop_format() { return pa_sample_spec{PA_SAMPLE_S16LE, 44100, 2}; }
 
 void PulseSession::prepare(void (*fallback)()) {
     // Joined at exit, so the process never ends in the middle of the set-up.
@@ -131,10 +131,10 @@ void PulseSession::prepare(void (*fallback)()) {
                 return;
             }
             pa_threaded_mainloop_lock(connection->loop());
-            const pa_sample_spec spec = PulseSession::loop_spec();
-            if (pa_stream* parked = connection->take_parked(spec)) {
+            const pa_sample_spec sample_format = PulseSession::loop_format();
+            if (pa_stream* parked = connection->take_parked(sample_format)) {
                 connection->park(parked);
-            } else if (pa_stream* stream = open_pulse_stream(*connection, spec, 20000)) {
+            } else if (pa_stream* stream = open_pulse_stream(*connection, sample_format, 20000)) {
                 connection->park(stream);
             }
             pa_threaded_mainloop_unlock(connection->loop());
@@ -148,15 +148,15 @@ void PulseSession::prepare(void (*fallback)()) {
     }
 }
 
-pa_stream* open_pulse_stream(PulseConnection& connection, const pa_sample_spec& spec, uint64_t latency_usec) {
-    pa_stream* stream = pa_stream_new(connection.context(), "Loop", &spec, nullptr);
+pa_stream* open_pulse_stream(PulseConnection& connection, const pa_sample_spec& sample_format, uint64_t latency_usec) {
+    pa_stream* stream = pa_stream_new(connection.context(), "Loop", &sample_format, nullptr);
     if (stream == nullptr) return nullptr;
     pa_stream_set_state_callback(stream, signal_loop, connection.loop());
     // A short server-side buffer that the server keeps filled to about the latency asked
     // for: a restart flushes it, so only this much stands between a click and its sound.
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(pa_usec_to_bytes(latency_usec, &spec));
+    attributes.tlength = uint32_t(pa_usec_to_bytes(latency_usec, &sample_format));
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);

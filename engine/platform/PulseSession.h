@@ -30,7 +30,7 @@ public:
 
     // A corked stream of this sample format left by a closed output, or null. Caller holds
     // the loop's lock.
-    pa_stream* take_parked(const pa_sample_spec& spec);
+    pa_stream* take_parked(const pa_sample_spec& sample_format);
     // Keeps a stream that no device plays any more (corked, flushed, no callbacks) for the
     // next output of its format, or lets it go. Caller holds the loop's lock.
     void park(pa_stream* stream);
@@ -55,7 +55,7 @@ public:
     // on that thread instead. The program calls it at start; it returns at once.
     static void prepare(void (*fallback)());
     // The stream format of the loop's output, prepared ahead by prepare().
-    static pa_sample_spec loop_spec();
+    static pa_sample_spec loop_format();
 
 private:
     static std::shared_ptr<PulseConnection> connect();
@@ -66,6 +66,6 @@ private:
 // Opens a playback stream on connection, corked, with about latency_usec of server-side
 // buffer; null when the server will not make one. Caller holds the loop's lock; the stream's
 // callbacks are left unset.
-pa_stream* open_pulse_stream(PulseConnection& connection, const pa_sample_spec& spec, uint64_t latency_usec);
+pa_stream* open_pulse_stream(PulseConnection& connection, const pa_sample_spec& sample_format, uint64_t latency_usec);
 
 }  // namespace mixcore
